@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "model/NameLists.h"
+#include "model/ParamSlotTable.h"
+#include "model/ValueScales.h"
+
+namespace brelix {
+
+// The console's parameter model: the parameter table with its SING, DISCO
+// and factory-default slots, the preset file's table, block ranges, scales,
+// name-list counts and hide flags. One instance per running console.
+class GlobalValue {
+ public:
+  GlobalValue() = default;
+  GlobalValue(const GlobalValue&) = delete;
+  GlobalValue& operator=(const GlobalValue&) = delete;
+
+  // Builds the scales, writes every default, sets the block ranges and ends
+  // with CopyToFileParamTable.
+  void InitParamTable();
+
+  // Sets Value, Used and PerMode of (slot, address) and advances address.
+  void SetParamDefault(std::int32_t slot, std::int32_t& address, std::int32_t value,
+                       bool perMode);
+  // Writes the band records of the list that listCode selects (15, 10, 7, 5
+  // or 51) from address on and advances address past them.
+  void AddEQBandDefaults(std::int32_t slot, std::int32_t& address, std::int32_t listCode,
+                         bool perMode);
+
+  // Copies slots 0 and 1 of every address into FileParamTable (slot 2 of
+  // FileParamTable is left alone).
+  void CopyToFileParamTable();
+
+  // MenuItemCount(k) := fields of list k / 2, for k = 0..9.
+  void CountMenuItems();
+  // Copies MenuHide into ParamHide for the lists of the transferred blocks.
+  void ApplyMenuHide();
+
+  // PwdDigits(first + i) := digit i of text. False, and nothing written,
+  // unless the text holds only 0..9 and fits inside PwdDigits.
+  bool PutDigits(std::string_view text, std::int32_t first);
+
+  // The slots an edit of addr writes: slot BassMode, plus the other setting
+  // when the address is not kept per setting; from 2048 up slot 0 only.
+  struct EditSlots {
+    int count = 0;
+    std::array<int, 2> slot{};
+  };
+  EditSlots EditSlotsFor(int addr) const;
+
+  // Read-only helpers that check the address.
+  bool IsHidden(int addr) const { return IsValidAddr(addr) && ParamHide[addr] != 0; }
+  bool IsPerMode(int addr) const {
+    return IsValidAddr(addr) && ParamTable.At(kSlotSing, addr).PerMode != kFalse;
+  }
+
+  ValueScales Scales;
+  ParamSlotTable ParamTable;
+  ParamSlotTable FileParamTable;
+  std::array<std::int32_t, kBlockCount> PageAddrLo{};
+  std::array<std::int32_t, kBlockCount> PageAddrHi{};
+
+  // The setting that edits, displays and single commands use: 0 SING, 1 DISCO.
+  std::int32_t BassMode = 0;
+  // 1 while the processor switches SING and DISCO by itself (parameter 2591).
+  std::int32_t BassAutoControl = 0;
+
+  std::array<std::uint8_t, 21> PwdDigits{};
+  std::array<std::uint8_t, kMenuListSlots> MenuItemCount{};
+  std::array<std::array<std::uint8_t, kMenuItemSlots>, kMenuListSlots> MenuHide{};
+  std::array<std::uint8_t, kParamCount> ParamHide{};
+
+ private:
+  void WriteBlocks0To7(std::int32_t slot);
+  void WriteBlocks8To10();
+};
+
+}  // namespace brelix
