@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <utility>
+
+namespace brelix {
+
+// The byte channel to the processor. SendData sends a whole frame (or the
+// keep-alive byte, or the search frame); DataArrival delivers the payload of
+// each input report as it comes in. The USB control implements it.
+class Transport {
+ public:
+  using DataArrivalHandler = std::function<void(std::span<const std::uint8_t>)>;
+
+  virtual ~Transport() = default;
+  virtual bool SendData(std::span<const std::uint8_t> data) = 0;
+
+  void SetDataArrival(DataArrivalHandler handler) { dataArrival_ = std::move(handler); }
+
+ protected:
+  void RaiseDataArrival(std::span<const std::uint8_t> payload) {
+    if (dataArrival_) dataArrival_(payload);
+  }
+
+ private:
+  DataArrivalHandler dataArrival_;
+};
+
+}  // namespace brelix

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace brelix {
+
+// The console's own timers. A timer fires when it is enabled and its
+// interval has passed since it was enabled or last fired. RunDue may be
+// called from inside a timer's callback (a reply wait started by a timer),
+// and then fires due timers again, the running one included; timers may be
+// added, changed or removed from callbacks.
+class Scheduler {
+ public:
+  using TimerId = int;
+
+  explicit Scheduler(const Clock& clock) : clock_(clock) {}
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  TimerId AddTimer(int intervalMs, std::function<void()> callback, bool enabled = false);
+  void RemoveTimer(TimerId id);
+
+  // Enabling a disabled timer starts its interval now; enabling an enabled
+  // timer changes nothing. An interval of 0 or less never fires.
+  void SetEnabled(TimerId id, bool enabled);
+  bool Enabled(TimerId id) const;
+  // Changing the interval of an enabled timer restarts it.
+  void SetInterval(TimerId id, int intervalMs);
+  int Interval(TimerId id) const;
+
+  // Fires every enabled timer whose due time is at or before now, in the
+  // order the timers were added. Each fires at most once per call.
+  void RunDue(std::int64_t now);
+  void RunDue() { RunDue(clock_.NowMs()); }
+
+  // The earliest due time of an enabled timer, if any.
+  std::optional<std::int64_t> NextDue() const;
+
+  const Clock& clock() const { return clock_; }
+
+ private:
+  struct Timer {
+    TimerId id = 0;
+    int interval = 0;
+    bool enabled = false;
+    std::int64_t due = 0;
+    std::shared_ptr<std::function<void()>> callback;
+  };
+  Timer* Find(TimerId id);
+  const Timer* Find(TimerId id) const;
+
+  const Clock& clock_;
+  std::vector<Timer> timers_;
+  TimerId nextId_ = 1;
+};
+
+}  // namespace brelix
