@@ -1,0 +1,18 @@
+#pragma once
+
+namespace brelix {
+
+// The curve's drawing surfaces as the response engine reaches them.
+class CurveDrawing {
+ public:
+  virtual ~CurveDrawing() = default;
+  // Redraws the layer with the curves of every band but the selected one.
+  virtual void DrawOtherBandCurves() = 0;
+};
+
+class NullCurveDrawing final : public CurveDrawing {
+ public:
+  void DrawOtherBandCurves() override {}
+};
+
+}  // namespace brelix
