@@ -66,8 +66,7 @@ void BandList::PreFill_sInfo(const GlobalValue& gv, const CurveContext& ctx,
   AddFilters(gv, slot, r.lo, r.hi, kKindLowPass, ctx.CurrentPage, sliders);
 }
 
-void BandList::AddEqBands(const GlobalValue& gv, int slot, int lo, int hi,
-                          CurveSliders& sliders) {
+void BandList::AddEqBands(const GlobalValue& gv, int slot, int lo, int hi, CurveSliders& sliders) {
   for (int a = lo; a <= hi && sInfo.Count < kMaxBands; ++a) {
     if (KindAt(gv, a) != kKindEqBand) continue;
     const ParamSlot& p = gv.ParamTable.At(slot, a);

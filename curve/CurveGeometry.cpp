@@ -37,8 +37,7 @@ float CurveGeometry::XToFreq(double x) const {
 }
 
 float CurveGeometry::DbToY(float dB) const {
-  return static_cast<float>(kTopY - WaveBottomY) * dB / 43.0f +
-         static_cast<float>(WaveZeroDbY);
+  return static_cast<float>(kTopY - WaveBottomY) * dB / 43.0f + static_cast<float>(WaveZeroDbY);
 }
 
 float CurveGeometry::GainCodeToY(std::int32_t code) const {

@@ -24,8 +24,7 @@ void DrawWaves::DrawPageWave(const CurveContext& ctx, bool keepTimersOff) {
   GradientLevel = 5;
   Bands.PreFill_sInfo(gv_, ctx, *sliders_);
   Bands.SelBand = 0;
-  for (std::int32_t b = 0; b < Bands.sInfo.Count; ++b)
-    CalcBandResponse(Bands.sInfo.Bands[b], ctx);
+  for (std::int32_t b = 0; b < Bands.sInfo.Count; ++b) CalcBandResponse(Bands.sInfo.Bands[b], ctx);
   drawing_->DrawOtherBandCurves();
   SumBandResponses();
   if (!keepTimersOff) {

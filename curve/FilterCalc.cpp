@@ -7,8 +7,7 @@ namespace {
 
 // Steps 2 to 4 shared by every shape: numerator scaled by G, everything
 // divided by the shape's a0, a0 stored as exactly 1.
-FilterCoefs Normalise(double G, double b0, double b1, double b2, double a0, double a1,
-                      double a2) {
+FilterCoefs Normalise(double G, double b0, double b1, double b2, double a0, double a1, double a2) {
   FilterCoefs c;
   c.b0 = b0 * G / a0;
   c.b1 = b1 * G / a0;
@@ -75,8 +74,7 @@ FilterCoefs LowShelf_Coefs(double f, double fs, double g, double S, double dB) {
   return Normalise(G, A * ((A + 1.0) - (A - 1.0) * c + 2.0 * sA * alpha),
                    2.0 * A * ((A - 1.0) - (A + 1.0) * c),
                    A * ((A + 1.0) - (A - 1.0) * c - 2.0 * sA * alpha),
-                   (A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha,
-                   -2.0 * ((A - 1.0) + (A + 1.0) * c),
+                   (A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha, -2.0 * ((A - 1.0) + (A + 1.0) * c),
                    (A + 1.0) + (A - 1.0) * c - 2.0 * sA * alpha);
 }
 
@@ -90,8 +88,7 @@ FilterCoefs HighShelf_Coefs(double f, double fs, double g, double S, double dB) 
   return Normalise(G, A * ((A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha),
                    -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
                    A * ((A + 1.0) + (A - 1.0) * c - 2.0 * sA * alpha),
-                   (A + 1.0) - (A - 1.0) * c + 2.0 * sA * alpha,
-                   2.0 * ((A - 1.0) - (A + 1.0) * c),
+                   (A + 1.0) - (A - 1.0) * c + 2.0 * sA * alpha, 2.0 * ((A - 1.0) - (A + 1.0) * c),
                    (A + 1.0) - (A - 1.0) * c - 2.0 * sA * alpha);
 }
 

@@ -20,11 +20,16 @@ std::int32_t ClampIndex(std::int32_t v, std::int32_t hi) { return std::clamp(v, 
 FilterCascade CascadeFor(std::int32_t currentPage, std::int32_t filterType) {
   if (currentPage == kBlockSub) {
     switch (filterType) {
-      case 0: return {4, false};
-      case 1: return {2, false};
-      case 2: return {1, false};
-      case 3: return {2, true};
-      default: return {1, true};
+      case 0:
+        return {4, false};
+      case 1:
+        return {2, false};
+      case 2:
+        return {1, false};
+      case 3:
+        return {2, true};
+      default:
+        return {1, true};
     }
   }
   return filterType == 0 ? FilterCascade{1, false} : FilterCascade{2, false};
@@ -107,8 +112,8 @@ void ResponseRows::CalcBandResponse(const BandInfo& band, const ValueScales& sca
     CurrentCoefs = c.bessel ? FilterCalc::HighPass_Bessel12(f, fs, g)
                             : FilterCalc::HighPass_Butter12(f, fs, g);
   } else {
-    CurrentCoefs = c.bessel ? FilterCalc::LowPass_Bessel12(f, fs, g)
-                            : FilterCalc::LowPass_Butter12(f, fs, g);
+    CurrentCoefs =
+        c.bessel ? FilterCalc::LowPass_Bessel12(f, fs, g) : FilterCalc::LowPass_Butter12(f, fs, g);
   }
   // The sections are identical: evaluating one and adding it n times gives
   // the row bit for bit.

@@ -29,8 +29,7 @@ class ResponseRows {
 
   // Recomputes the band's row (the one at its Index). currentPage chooses
   // the filter cascades (the Sub page has its own).
-  void CalcBandResponse(const BandInfo& band, const ValueScales& scales,
-                        std::int32_t currentPage);
+  void CalcBandResponse(const BandInfo& band, const ValueScales& scales, std::int32_t currentPage);
   // Adds the dB magnitude of CurrentCoefs, times identical sections, to
   // the band's row. A section that is not finite adds nothing.
   void AccumulateBiquadResponse(const BandInfo& band, int times = 1);

@@ -44,8 +44,8 @@ inline V4 TenLog10(V4 r) {
 // All four lanes well-defined: num and den positive and finite and their
 // ratio a normal number.
 inline bool AllDefined(V4 num, V4 den, V4 r) {
-  const I4 ok = (num > 0.0f) & (den > 0.0f) & (num <= FLT_MAX) & (den <= FLT_MAX) &
-                (r >= FLT_MIN) & (r <= FLT_MAX);
+  const I4 ok = (num > 0.0f) & (den > 0.0f) & (num <= FLT_MAX) & (den <= FLT_MAX) & (r >= FLT_MIN) &
+                (r <= FLT_MAX);
   return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
 }
 
@@ -89,8 +89,8 @@ float SectionDbAt(const SectionTerms& t, float phi, float phi2, float last) {
                             10.0 * std::log(static_cast<double>(den)) / kLn10);
 }
 
-void AccumulateSectionPlain(const SectionTerms& t, const float* phi, const float* phi2,
-                            float* row, std::int32_t columns, int times) {
+void AccumulateSectionPlain(const SectionTerms& t, const float* phi, const float* phi2, float* row,
+                            std::int32_t columns, int times) {
   float last = 0.0f;
   for (std::int32_t col = 0; col < columns; ++col) {
     last = SectionDbAt(t, phi[col], phi2[col], last);

@@ -34,7 +34,7 @@ void AccumulateSection(const SectionTerms& t, const float* phi, const float* phi
 
 // The same with SectionDbAt at every column; the reference for the fast
 // path.
-void AccumulateSectionPlain(const SectionTerms& t, const float* phi, const float* phi2,
-                            float* row, std::int32_t columns, int times);
+void AccumulateSectionPlain(const SectionTerms& t, const float* phi, const float* phi2, float* row,
+                            std::int32_t columns, int times);
 
 }  // namespace brelix

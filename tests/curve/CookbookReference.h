@@ -27,8 +27,8 @@ inline Biquad Shelf(double f, double s, double dB, bool high) {
   const double k = 2 * std::sqrt(A) * al;
   if (high)
     return {A * ((A + 1) + (A - 1) * c + k), -2 * A * ((A - 1) + (A + 1) * c),
-            A * ((A + 1) + (A - 1) * c - k),  (A + 1) - (A - 1) * c + k,
-            2 * ((A - 1) - (A + 1) * c),      (A + 1) - (A - 1) * c - k};
+            A * ((A + 1) + (A - 1) * c - k), (A + 1) - (A - 1) * c + k,
+            2 * ((A - 1) - (A + 1) * c),     (A + 1) - (A - 1) * c - k};
   return {A * ((A + 1) - (A - 1) * c + k), 2 * A * ((A - 1) - (A + 1) * c),
           A * ((A + 1) - (A - 1) * c - k), (A + 1) + (A - 1) * c + k,
           -2 * ((A - 1) + (A + 1) * c),    (A + 1) + (A - 1) * c - k};

@@ -15,7 +15,8 @@ constexpr double kFs = 48000.0;
 double SectionDb(const FilterCoefs& c, double f) {
   const std::complex<double> z1 = std::polar(1.0, -2.0 * 3.14159265358979323846 * f / kFs);
   const std::complex<double> z2 = z1 * z1;
-  return 20.0 * std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2)));
+  return 20.0 *
+         std::log10(std::abs((c.b0 + c.b1 * z1 + c.b2 * z2) / (1.0 + c.a1 * z1 + c.a2 * z2)));
 }
 
 TEST(FilterCalc, OmegaUsesTheProgramsTwoPi) {
@@ -57,7 +58,8 @@ TEST(FilterCalc, ZeroGainShapesAreTheIdentity) {
   EXPECT_EQ(p.b1, p.a1);
   EXPECT_EQ(p.b2, p.a2);
   for (double s : {0.4, 0.71, 1.0, 1.5, 2.0}) {
-    for (const FilterCoefs& c : {LowShelf_Coefs(300, kFs, 0, s, 0), HighShelf_Coefs(3000, kFs, 0, s, 0)}) {
+    for (const FilterCoefs& c :
+         {LowShelf_Coefs(300, kFs, 0, s, 0), HighShelf_Coefs(3000, kFs, 0, s, 0)}) {
       EXPECT_NEAR(c.b0, 1.0, 1e-15) << s;
       EXPECT_NEAR(c.b1, c.a1, 1e-15) << s;
       EXPECT_NEAR(c.b2, c.a2, 1e-15) << s;
@@ -89,7 +91,8 @@ TEST(FilterCalc, PeakingAndShelvesReachTheirGain) {
 TEST(FilterCalc, SteepShelfWithLargeGainStaysBounded) {
   for (double f : {20.0, 1000.0, 16000.0}) {
     for (double dB : {-24.0, -23.0, -22.9, 12.0}) {
-      for (const FilterCoefs& c : {LowShelf_Coefs(f, kFs, 0, 2.0, dB), HighShelf_Coefs(f, kFs, 0, 2.0, dB)}) {
+      for (const FilterCoefs& c :
+           {LowShelf_Coefs(f, kFs, 0, 2.0, dB), HighShelf_Coefs(f, kFs, 0, 2.0, dB)}) {
         for (double v : {c.b0, c.b1, c.b2, c.a1, c.a2}) ASSERT_TRUE(std::isfinite(v));
         EXPECT_LT(std::fabs(c.a2), 1.0) << f << " " << dB;  // |pole|^2 = a2
         for (double x = 10; x < 22000; x *= 1.01) {

@@ -72,11 +72,11 @@ TEST_F(RowsAtFreqs, ExamplesAgainstCookbook) {
     int page;
     double at1k, at2k;
   } cases[] = {
-      {Eq(205, 310, 16), 0, 6.000, 1.866},        // peaking 1 kHz +6 dB Q 1.00
-      {Filter(3, 205, 0), 0, -3.010, -12.375},    // Butterworth low-pass
-      {Filter(3, 205, 0), 7, -12.041, -49.499},   // Sub: four sections
-      {Filter(2, 205, 1), 4, -6.021, -0.508},     // two Butterworth high-pass
-      {Filter(3, 205, 3), 7, -9.542, -23.4},      // Sub: two Bessel sections
+      {Eq(205, 310, 16), 0, 6.000, 1.866},       // peaking 1 kHz +6 dB Q 1.00
+      {Filter(3, 205, 0), 0, -3.010, -12.375},   // Butterworth low-pass
+      {Filter(3, 205, 0), 7, -12.041, -49.499},  // Sub: four sections
+      {Filter(2, 205, 1), 4, -6.021, -0.508},    // two Butterworth high-pass
+      {Filter(3, 205, 3), 7, -9.542, -23.4},     // Sub: two Bessel sections
   };
   for (const Case& c : cases) {
     rows.CalcBandResponse(c.band, gv.Scales, c.page);
@@ -212,10 +212,10 @@ TEST_F(RowsAtFreqs, HostileBandValuesStayFinite) {
   Columns({10.0f, 1000.0f, 23999.0f});
   const int big = std::numeric_limits<int>::max();
   const int small = std::numeric_limits<int>::min();
-  const BandInfo bands[] = {Eq(big, 300, big, 0, big),   Eq(small, 300, small, 1, small),
-                            Eq(500, 300, 150, 2, 90),   Eq(205, big, 16),
-                            Eq(205, small, 16, 1, 28),  Eq(205, 300, 16, 77, 28),
-                            Filter(2, 400, big),         Filter(3, -7, small)};
+  const BandInfo bands[] = {Eq(big, 300, big, 0, big), Eq(small, 300, small, 1, small),
+                            Eq(500, 300, 150, 2, 90),  Eq(205, big, 16),
+                            Eq(205, small, 16, 1, 28), Eq(205, 300, 16, 77, 28),
+                            Filter(2, 400, big),       Filter(3, -7, small)};
   for (int page : {0, 7, 99, -1})
     for (const BandInfo& b : bands) {
       rows.CalcBandResponse(b, gv.Scales, page);
@@ -307,8 +307,8 @@ TEST(SectionKernel, UndefinedColumnsRepeatThePreviousGain) {
   t.N1 = 2;  // num = 1 - 2 phi: zero at 0.5, negative above
   t.D0 = 1;
   t.D1 = 1;  // den = 1 - phi: zero at 1
-  std::vector<float> phi = {0.75f, 0.1f, 0.5f, 0.2f, 0.1f, 0.2f, 0.3f, 0.4f,
-                            0.6f, 1.0f, 0.3f, 0.0f, 0.4f, 0.9f, 0.45f, 0.45f};
+  std::vector<float> phi = {0.75f, 0.1f, 0.5f, 0.2f, 0.1f, 0.2f, 0.3f,  0.4f,
+                            0.6f,  1.0f, 0.3f, 0.0f, 0.4f, 0.9f, 0.45f, 0.45f};
   const std::vector<float> phi2(phi.size(), 0.0f);
   std::vector<float> fast(phi.size(), 0.0f), plain(phi.size(), 0.0f);
   const int n = static_cast<int>(phi.size());
