@@ -129,13 +129,7 @@ void ResponseRows::AccumulateBiquadResponse(const BandInfo& band, int times) {
 }
 
 void ResponseRows::SumBandResponses(std::int32_t count) {
-  std::fill(total_.begin(), total_.end(), 0.0f);
-  count = std::clamp(count, 0, kMaxBands);
-  float* total = total_.data();
-  for (int b = 0; b < count; ++b) {
-    const float* row = band_.data() + Offset(b);
-    for (std::int32_t col = 0; col < stride_; ++col) total[col] += row[col];
-  }
+  SumRows(band_.data(), stride_, std::clamp(count, 0, kMaxBands), total_.data(), stride_);
 }
 
 std::span<const float> ResponseRows::Row(int band) const {

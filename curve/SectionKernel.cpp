@@ -1,9 +1,14 @@
 #include "curve/SectionKernel.h"
 
+#include <array>
 #include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BRELIX_X86 1
+#endif
 
 namespace brelix {
 namespace {
@@ -11,50 +16,7 @@ namespace {
 // ln 10 as the program has always written it.
 constexpr double kLn10 = 2.30258509299405;
 
-// Four lanes: the SSE2 baseline of x86-64 (and NEON elsewhere) without any
-// extra compiler flag.
-typedef float V4 __attribute__((vector_size(16)));
-typedef std::int32_t I4 __attribute__((vector_size(16)));
-
-inline V4 Load(const float* p) {
-  V4 v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-inline void Store(float* p, V4 v) { std::memcpy(p, &v, sizeof v); }
-
-inline V4 Splat(float x) { return V4{x, x, x, x}; }
-
-// 10 log10(r) for normal positive finite r. r = 2^e m with m in
-// [sqrt(1/2), sqrt(2)); ln m = 2 atanh(s), s = (m - 1)/(m + 1), |s| < 0.172,
-// whose series to s^7 is off by less than 3e-8.
-inline V4 TenLog10(V4 r) {
-  const I4 bits = std::bit_cast<I4>(r);
-  const I4 e = (bits - 0x3f3504f3) >> 23;
-  const V4 m = std::bit_cast<V4>(bits - (e << 23));
-  const V4 s = (m - 1.0f) / (m + 1.0f);
-  const V4 z = s * s;
-  const V4 poly = ((z * (1.0f / 7.0f) + (1.0f / 5.0f)) * z + (1.0f / 3.0f)) * z + 1.0f;
-  const V4 lnM = (s + s) * poly;
-  const V4 lnR = __builtin_convertvector(e, V4) * 0.693147180559945f + lnM;
-  return lnR * 4.34294481903252f;  // 10 / ln 10
-}
-
-// All four lanes well-defined: num and den positive and finite and their
-// ratio a normal number.
-inline bool AllDefined(V4 num, V4 den, V4 r) {
-  const I4 ok = (num > 0.0f) & (den > 0.0f) & (num <= FLT_MAX) & (den <= FLT_MAX) & (r >= FLT_MIN) &
-                (r <= FLT_MAX);
-  return (ok[0] & ok[1] & ok[2] & ok[3]) != 0;
-}
-
-inline float AddTimes(float acc, float x, int times) {
-  for (int k = 0; k < times; ++k) acc += x;
-  return acc;
-}
-
-inline V4 AddTimes(V4 acc, V4 x, int times) {
+inline float PlainAddTimes(float acc, float x, int times) {
   for (int k = 0; k < times; ++k) acc += x;
   return acc;
 }
@@ -94,32 +56,97 @@ void AccumulateSectionPlain(const SectionTerms& t, const float* phi, const float
   float last = 0.0f;
   for (std::int32_t col = 0; col < columns; ++col) {
     last = SectionDbAt(t, phi[col], phi2[col], last);
-    row[col] = AddTimes(row[col], last, times);
+    row[col] = PlainAddTimes(row[col], last, times);
   }
 }
 
+// Four lanes: the baseline of x86-64 (SSE2) and of other targets.
+namespace kernel_base {
+
+typedef float VF __attribute__((vector_size(16)));
+typedef std::int32_t VI __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+constexpr VF Splat(float x) { return VF{x, x, x, x}; }
+
+// 1 / d to about 2e-7 relative: the instruction set's estimate refined by
+// one Newton step; plain division where there is none.
+inline VF Reciprocal(VF d) {
+#if defined(BRELIX_X86)
+  const VF r0 = _mm_rcp_ps(d);
+  return r0 * (Splat(2.0f) - d * r0);
+#else
+  return Splat(1.0f) / d;
+#endif
+}
+
+inline bool AllTrue(VI m) {
+#if defined(BRELIX_X86)
+  return _mm_movemask_ps((__m128)m) == 0xf;
+#else
+  return m[0] && m[1] && m[2] && m[3];
+#endif
+}
+
+#include "curve/SectionKernelBody.h"
+
+}  // namespace kernel_base
+
+#if defined(BRELIX_X86)
+// Eight lanes where the processor has AVX2, chosen at run time so the
+// program still runs on any x86-64.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace kernel_avx2 {
+
+typedef float VF __attribute__((vector_size(32)));
+typedef std::int32_t VI __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+constexpr VF Splat(float x) { return VF{x, x, x, x, x, x, x, x}; }
+
+inline VF Reciprocal(VF d) {
+  const VF r0 = _mm256_rcp_ps(d);
+  return r0 * (Splat(2.0f) - d * r0);
+}
+
+inline bool AllTrue(VI m) { return _mm256_movemask_ps((__m256)m) == 0xff; }
+
+#include "curve/SectionKernelBody.h"
+
+}  // namespace kernel_avx2
+#pragma GCC pop_options
+
+namespace {
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+}  // namespace
+#endif
+
 void AccumulateSection(const SectionTerms& t, const float* phi, const float* phi2, float* row,
                        std::int32_t columns, int times) {
-  const V4 n0 = Splat(t.N0), n1 = Splat(t.N1), n2 = Splat(t.N2);
-  const V4 d0 = Splat(t.D0), d1 = Splat(t.D1), d2 = Splat(t.D2);
-  float last = 0.0f;
-  for (std::int32_t col = 0; col < columns; col += 4) {
-    const V4 p = Load(phi + col);
-    const V4 p2 = Load(phi2 + col);
-    const V4 num = n0 - n1 * p + n2 * p2;
-    const V4 den = d0 - d1 * p + d2 * p2;
-    const V4 r = num / den;
-    if (AllDefined(num, den, r)) {
-      const V4 dB = TenLog10(r);
-      Store(row + col, AddTimes(Load(row + col), dB, times));
-      last = dB[3];
-      continue;
-    }
-    for (int i = 0; i < 4; ++i) {
-      last = SectionDbAt(t, p[i], p2[i], last);
-      row[col + i] = AddTimes(row[col + i], last, times);
-    }
-  }
+#if defined(BRELIX_X86)
+  if (HasAvx2()) return kernel_avx2::Accumulate(t, phi, phi2, row, columns, times);
+#endif
+  kernel_base::Accumulate(t, phi, phi2, row, columns, times);
+}
+
+void SumRows(const float* rows, std::int32_t stride, int count, float* total,
+             std::int32_t columns) {
+#if defined(BRELIX_X86)
+  if (HasAvx2()) return kernel_avx2::Sum(rows, stride, count, total, columns);
+#endif
+  kernel_base::Sum(rows, stride, count, total, columns);
+}
+
+void AccumulateSectionBaseline(const SectionTerms& t, const float* phi, const float* phi2,
+                               float* row, std::int32_t columns, int times) {
+  kernel_base::Accumulate(t, phi, phi2, row, columns, times);
+}
+
+void SumRowsBaseline(const float* rows, std::int32_t stride, int count, float* total,
+                     std::int32_t columns) {
+  kernel_base::Sum(rows, stride, count, total, columns);
 }
 
 }  // namespace brelix

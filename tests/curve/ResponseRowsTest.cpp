@@ -257,10 +257,11 @@ TEST_F(RowsAtFreqs, SumAddsListedRowsInOrder) {
               0.0f + rows.BandResp(0, col) + rows.BandResp(1, col) + rows.BandResp(2, col));
 }
 
-// The vectorised kernel against the column-by-column form over the whole
-// axis, for every shape at extreme settings too (deep stop bands, Q 128 at
-// the ends of the axis, steep shelves with large gains).
-TEST(SectionKernel, FastPathMatchesThePlainForm) {
+// Both vectorised kernels (the one this processor runs and the four-lane
+// baseline) against the column-by-column form over the whole axis, for
+// every shape at extreme settings too (deep stop bands, Q 128 at the ends
+// of the axis, steep shelves with large gains).
+TEST(SectionKernel, FastPathsMatchThePlainForm) {
   GlobalValue gv;
   gv.InitParamTable();
   ResponseRows rows;
@@ -268,10 +269,12 @@ TEST(SectionKernel, FastPathMatchesThePlainForm) {
   g.SetSize(1895, 400);
   rows.Resize(g.WaveColumns);
   rows.BuildSineCache(g);
-  std::vector<float> phi, phi2;
-  for (int c = 0; c < 1856; ++c) {
-    phi.push_back(rows.PhiTable(std::min(c, rows.Columns() - 1)));
-    phi2.push_back(rows.Phi2Table(std::min(c, rows.Columns() - 1)));
+  const int n = rows.Columns();
+  const std::size_t padded = static_cast<std::size_t>(n + kSectionBlock);
+  std::vector<float> phi(padded), phi2(padded);
+  for (std::size_t c = 0; c < padded; ++c) {
+    phi[c] = rows.PhiTable(std::min(static_cast<int>(c), n - 1));
+    phi2[c] = rows.Phi2Table(std::min(static_cast<int>(c), n - 1));
   }
   std::vector<FilterCoefs> designs;
   for (int fi : {1, 14, 100, 205, 300, 361})
@@ -287,32 +290,58 @@ TEST(SectionKernel, FastPathMatchesThePlainForm) {
   for (const FilterCoefs& c : designs) {
     const SectionTerms t = SectionTerms::From(c);
     for (int times : {1, 4}) {
-      std::vector<float> fast(phi.size(), 0.5f), plain(phi.size(), 0.5f);
-      AccumulateSection(t, phi.data(), phi2.data(), fast.data(), rows.Columns(), times);
-      AccumulateSectionPlain(t, phi.data(), phi2.data(), plain.data(), rows.Columns(), times);
-      for (int col = 0; col < rows.Columns(); ++col) {
+      std::vector<float> fast(padded, 0.5f), base(padded, 0.5f), plain(padded, 0.5f);
+      AccumulateSection(t, phi.data(), phi2.data(), fast.data(), n, times);
+      AccumulateSectionBaseline(t, phi.data(), phi2.data(), base.data(), n, times);
+      AccumulateSectionPlain(t, phi.data(), phi2.data(), plain.data(), n, times);
+      for (int col = 0; col < n; ++col) {
+        const float tol = 1e-5f * times + 1e-6f * std::fabs(plain[col]);
         ASSERT_TRUE(std::isfinite(fast[col]));
-        ASSERT_NEAR(fast[col], plain[col], 1e-5 + 1e-6 * std::fabs(plain[col])) << col;
+        ASSERT_NEAR(fast[col], plain[col], tol) << col;
+        ASSERT_NEAR(base[col], plain[col], tol) << col;
       }
     }
   }
 }
 
+TEST(SectionKernel, BothSumsAddInListOrder) {
+  const int stride = 2 * kSectionBlock;
+  std::vector<float> rows(static_cast<std::size_t>(stride) * kMaxBands);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<float>(i % 7) * 0.37f - 1.1f;
+  std::vector<float> fast(stride), base(stride);
+  SumRows(rows.data(), stride, kMaxBands, fast.data(), stride);
+  SumRowsBaseline(rows.data(), stride, kMaxBands, base.data(), stride);
+  for (int col = 0; col < stride; ++col) {
+    float expected = 0.0f;
+    for (int b = 0; b < kMaxBands; ++b)
+      expected += rows[static_cast<std::size_t>(b) * stride + col];
+    EXPECT_EQ(fast[col], expected);
+    EXPECT_EQ(base[col], expected);
+  }
+}
+
 // Columns where num or den is zero or negative repeat the previous
-// column's gain; before the first good column they add 0. Blocks of good
-// columns (the vectorised path) and blocks with bad ones alternate.
+// column's gain; before the first good column they add 0. Whole vectors of
+// good columns (the approximated path) and vectors with bad ones alternate
+// for both vector widths.
 TEST(SectionKernel, UndefinedColumnsRepeatThePreviousGain) {
   SectionTerms t;
   t.N0 = 1;
   t.N1 = 2;  // num = 1 - 2 phi: zero at 0.5, negative above
   t.D0 = 1;
   t.D1 = 1;  // den = 1 - phi: zero at 1
-  std::vector<float> phi = {0.75f, 0.1f, 0.5f, 0.2f, 0.1f, 0.2f, 0.3f,  0.4f,
-                            0.6f,  1.0f, 0.3f, 0.0f, 0.4f, 0.9f, 0.45f, 0.45f};
+  const std::vector<float> phi = {
+      0.75f, 0.6f,  0.9f,  0.5f,  0.55f, 1.0f,  0.7f,  0.8f,   // nothing defined yet
+      0.1f,  0.2f,  0.3f,  0.4f,  0.1f,  0.2f,  0.3f,  0.4f,   // all good
+      0.75f, 0.5f,  0.2f,  1.0f,  0.3f,  0.6f,  0.0f,  0.4f,   // mixed
+      0.1f,  0.1f,  0.2f,  0.2f,  0.3f,  0.3f,  0.4f,  0.45f,  // all good
+      0.9f,  0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.45f, 0.45f   // first one bad
+  };
   const std::vector<float> phi2(phi.size(), 0.0f);
-  std::vector<float> fast(phi.size(), 0.0f), plain(phi.size(), 0.0f);
   const int n = static_cast<int>(phi.size());
+  std::vector<float> fast(phi.size(), 0.0f), base(phi.size(), 0.0f), plain(phi.size(), 0.0f);
   AccumulateSection(t, phi.data(), phi2.data(), fast.data(), n, 1);
+  AccumulateSectionBaseline(t, phi.data(), phi2.data(), base.data(), n, 1);
   AccumulateSectionPlain(t, phi.data(), phi2.data(), plain.data(), n, 1);
   double last = 0.0;
   for (int col = 0; col < n; ++col) {
@@ -320,9 +349,11 @@ TEST(SectionKernel, UndefinedColumnsRepeatThePreviousGain) {
     if (num > 0 && den > 0) last = 10 * std::log10(num / den);
     EXPECT_NEAR(plain[col], last, 1e-5) << col;
     EXPECT_NEAR(fast[col], last, 1e-5) << col;
+    EXPECT_NEAR(base[col], last, 1e-5) << col;
   }
-  EXPECT_EQ(fast[0], 0.0f);
-  EXPECT_EQ(fast[8], fast[7]);  // first column of a block repeats the previous block
+  for (int col = 0; col < 8; ++col) EXPECT_EQ(fast[col], 0.0f);
+  EXPECT_EQ(fast[16], fast[15]);  // a vector opening with a bad column
+  EXPECT_EQ(base[32], base[31]);
 }
 
 TEST(SectionKernel, NonFiniteTermsAreDetected) {
