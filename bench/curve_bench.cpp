@@ -3,7 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "curve/DrawWaves.h"
+#include "curve/FilterCalc.h"
+#include "curve/SectionKernel.h"
 #include "model/GlobalValue.h"
 
 namespace brelix {
@@ -84,9 +88,41 @@ void BM_DragStepMic(benchmark::State& state) {
   SetCounters(state, columns, columns);
 }
 
+// One section alone (a 1 kHz peaking band): the kernel this processor runs
+// and the four-lane baseline of processors without AVX2.
+void Section(benchmark::State& state, bool baseline) {
+  const int columns = static_cast<int>(state.range(0));
+  CurveGeometry g;
+  g.SetSize(columns + 45, 400);
+  ResponseRows rows;
+  rows.Resize(columns);
+  rows.BuildSineCache(g);
+  const std::size_t padded = static_cast<std::size_t>(columns + kSectionBlock);
+  std::vector<float> phi(padded), phi2(padded), row(padded);
+  for (int c = 0; c < columns; ++c) {
+    phi[c] = rows.PhiTable(c);
+    phi2[c] = rows.Phi2Table(c);
+  }
+  const SectionTerms t = SectionTerms::From(FilterCalc::Peaking_Coefs(1000, 48000, 0, 1.0, 6.0));
+  for (auto _ : state) {
+    if (baseline) {
+      AccumulateSectionBaseline(t, phi.data(), phi2.data(), row.data(), columns, 1);
+    } else {
+      AccumulateSection(t, phi.data(), phi2.data(), row.data(), columns, 1);
+    }
+    benchmark::ClobberMemory();
+  }
+  SetCounters(state, columns, columns);
+}
+
+void BM_Section(benchmark::State& state) { Section(state, false); }
+void BM_SectionBaseline(benchmark::State& state) { Section(state, true); }
+
 BENCHMARK(BM_FullPageMic)->Arg(955)->Arg(1850)->Arg(3770);
 BENCHMARK(BM_FullPageSub)->Arg(955)->Arg(1850)->Arg(3770);
 BENCHMARK(BM_DragStepMic)->Arg(955)->Arg(1850)->Arg(3770);
+BENCHMARK(BM_Section)->Arg(955)->Arg(1850)->Arg(3770);
+BENCHMARK(BM_SectionBaseline)->Arg(955)->Arg(1850)->Arg(3770);
 
 }  // namespace
 }  // namespace brelix

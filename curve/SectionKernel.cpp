@@ -8,6 +8,10 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define BRELIX_X86 1
+// The eight-lane kernel is compiled for AVX2 with GCC's target pragma.
+#if defined(__GNUC__) && !defined(__clang__)
+#define BRELIX_AVX2_KERNEL 1
+#endif
 #endif
 
 namespace brelix {
@@ -91,7 +95,7 @@ inline bool AllTrue(VI m) {
 
 }  // namespace kernel_base
 
-#if defined(BRELIX_X86)
+#if defined(BRELIX_AVX2_KERNEL)
 // Eight lanes where the processor has AVX2, chosen at run time so the
 // program still runs on any x86-64.
 #pragma GCC push_options
@@ -125,7 +129,7 @@ bool HasAvx2() {
 
 void AccumulateSection(const SectionTerms& t, const float* phi, const float* phi2, float* row,
                        std::int32_t columns, int times) {
-#if defined(BRELIX_X86)
+#if defined(BRELIX_AVX2_KERNEL)
   if (HasAvx2()) return kernel_avx2::Accumulate(t, phi, phi2, row, columns, times);
 #endif
   kernel_base::Accumulate(t, phi, phi2, row, columns, times);
@@ -133,7 +137,7 @@ void AccumulateSection(const SectionTerms& t, const float* phi, const float* phi
 
 void SumRows(const float* rows, std::int32_t stride, int count, float* total,
              std::int32_t columns) {
-#if defined(BRELIX_X86)
+#if defined(BRELIX_AVX2_KERNEL)
   if (HasAvx2()) return kernel_avx2::Sum(rows, stride, count, total, columns);
 #endif
   kernel_base::Sum(rows, stride, count, total, columns);
