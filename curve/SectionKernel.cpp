@@ -1,7 +1,5 @@
 #include "curve/SectionKernel.h"
 
-#include <array>
-#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
