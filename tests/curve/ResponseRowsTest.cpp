@@ -74,20 +74,17 @@ TEST_F(RowsAtFreqs, ExamplesAgainstCookbook) {
   } cases[] = {
       {Eq(205, 310, 16), 0, 6.000, 1.866},       // peaking 1 kHz +6 dB Q 1.00
       {Filter(3, 205, 0), 0, -3.010, -12.375},   // Butterworth low-pass
-      {Filter(3, 205, 0), 7, -12.041, -49.499},  // Sub: four sections
-      {Filter(2, 205, 1), 4, -6.021, -0.508},    // two Butterworth high-pass
-      {Filter(3, 205, 3), 7, -9.542, -23.4},     // Sub: two Bessel sections
+      {Filter(3, 205, 0), 7, -12.041, -49.500},  // Sub: four sections
+      {Filter(2, 205, 1), 4, -6.021, -0.518},    // two Butterworth high-pass
+      {Filter(3, 205, 3), 7, -9.542, -26.573},   // Sub: two Bessel sections
   };
   for (const Case& c : cases) {
     rows.CalcBandResponse(c.band, gv.Scales, c.page);
     EXPECT_NEAR(rows.BandResp(0, 0), c.at1k, 5e-4) << c.band.Kind << "/" << c.page;
+    EXPECT_NEAR(rows.BandResp(0, 1), c.at2k, 5e-4) << c.band.Kind << "/" << c.page;
     EXPECT_NEAR(rows.BandResp(0, 0), ReferenceDb(gv.Scales, c.band, c.page, 1000), 1e-3);
     EXPECT_NEAR(rows.BandResp(0, 1), ReferenceDb(gv.Scales, c.band, c.page, 2000), 1e-3);
   }
-  rows.CalcBandResponse(Eq(205, 310, 16), gv.Scales, 0);
-  EXPECT_NEAR(rows.BandResp(0, 1), 1.866, 5e-4);
-  rows.CalcBandResponse(Filter(3, 205, 0), gv.Scales, 0);
-  EXPECT_NEAR(rows.BandResp(0, 1), -12.375, 5e-4);
 }
 
 TEST(CascadeFor, SubPageAndOtherPages) {
