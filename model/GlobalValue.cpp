@@ -180,6 +180,16 @@ void GlobalValue::CopyToFileParamTable() {
       FileParamTable.At(slot, addr) = ParamTable.At(slot, addr);
 }
 
+std::int32_t GlobalValue::PageDataSize(const ParamSlotTable& table, int block) const {
+  if (block < 0 || block >= kBlockCount) return 0;
+  std::int32_t bytes = 0;
+  for (std::int32_t a = PageAddrLo[block]; a <= PageAddrHi[block]; ++a) {
+    const ParamSlot* p = table.Find(kSlotSing, a);
+    if (p != nullptr) bytes += p->Kind == kKindEqBand ? 8 : 2;
+  }
+  return bytes;
+}
+
 void GlobalValue::CountMenuItems() {
   for (int k = 0; k < kNameListCount; ++k) {
     std::size_t fields = 1;

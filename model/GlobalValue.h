@@ -35,6 +35,11 @@ class GlobalValue {
   // FileParamTable is left alone).
   void CopyToFileParamTable();
 
+  // Bytes of a block's page data: 8 per equaliser band, 2 per other record,
+  // with record kinds taken from slot 0 of the given table. Blocks 8 and 10
+  // hold no bands. 0 for a block outside 0..10.
+  std::int32_t PageDataSize(const ParamSlotTable& table, int block) const;
+
   // MenuItemCount(k) := fields of list k / 2, for k = 0..9.
   void CountMenuItems();
   // Copies MenuHide into ParamHide for the lists of the transferred blocks.
