@@ -24,8 +24,7 @@ class GlobalValue {
   void InitParamTable();
 
   // Sets Value, Used and PerMode of (slot, address) and advances address.
-  void SetParamDefault(std::int32_t slot, std::int32_t& address, std::int32_t value,
-                       bool perMode);
+  void SetParamDefault(std::int32_t slot, std::int32_t& address, std::int32_t value, bool perMode);
   // Writes the band records of the list that listCode selects (15, 10, 7, 5
   // or 51) from address on and advances address past them.
   void AddEQBandDefaults(std::int32_t slot, std::int32_t& address, std::int32_t listCode,

@@ -10,8 +10,8 @@ namespace {
 // One expected row of a block's defaults: either a plain/filter record or a
 // run of equaliser bands with their frequency indexes.
 struct Row {
-  int kind;        // 0, 2, 3 for a record; 1 for a band run
-  int value;       // record value
+  int kind;   // 0, 2, 3 for a record; 1 for a band run
+  int value;  // record value
   bool perMode;
   std::vector<int> bandFreqs = {};
 };
@@ -21,7 +21,8 @@ Row HP(int value, bool per = false) { return {2, value, per}; }
 Row LP(int value, bool per = false) { return {3, value, per}; }
 Row Eq(std::vector<int> freqs, bool per) { return {1, 0, per, std::move(freqs)}; }
 
-const std::vector<int> kEq15 = {14, 38, 62, 86, 110, 133, 158, 181, 205, 230, 253, 277, 301, 325, 349};
+const std::vector<int> kEq15 = {14,  38,  62,  86,  110, 133, 158, 181,
+                                205, 230, 253, 277, 301, 325, 349};
 const std::vector<int> kEq10 = {27, 63, 97, 133, 169, 205, 241, 277, 313, 349};
 const std::vector<int> kEq7 = {57, 101, 158, 205, 253, 301, 349};
 const std::vector<int> kEq5 = {59, 129, 201, 262, 342};
@@ -48,17 +49,40 @@ std::vector<BlockCase> Blocks() {
       {1, 256, 276, {HP(44), Eq(kEq15, false), P(0), P(40), P(90), P(36), LP(362)}},
       {2, 512, 532, {HP(74), Eq(kEq15, false), P(0), P(40), P(90), P(36), P(100)}},
       {3, 768, 810,
-       Concat({{P(0), P(220), P(60), P(313), P(0), P(65), HP(95), LP(325), Eq(kEq5, false), HP(74),
-                LP(334), P(325), P(20), P(0), P(346), P(0), P(500), P(313), P(50), P(70), P(40),
-                P(60), Eq(kEq5, false), Eq(kEq5, false)},
+       Concat({{P(0),
+                P(220),
+                P(60),
+                P(313),
+                P(0),
+                P(65),
+                HP(95),
+                LP(325),
+                Eq(kEq5, false),
+                HP(74),
+                LP(334),
+                P(325),
+                P(20),
+                P(0),
+                P(346),
+                P(0),
+                P(500),
+                P(313),
+                P(50),
+                P(70),
+                P(40),
+                P(60),
+                Eq(kEq5, false),
+                Eq(kEq5, false)},
                Repeat(P(100), 6),
                {P(2)}})},
       {4, 1024, 1048,
-       Concat({Repeat(P(100, true), 4), Repeat(P(80), 2),
+       Concat({Repeat(P(100, true), 4),
+               Repeat(P(80), 2),
                {HP(0, true), HP(1, true), Eq(kEq10, true), P(140), P(40), P(90), P(36), P(0), P(0),
                 P(100, true)}})},
       {5, 1280, 1301,
-       Concat({Repeat(P(100, true), 4), Repeat(P(80), 2),
+       Concat({Repeat(P(100, true), 4),
+               Repeat(P(80), 2),
                {HP(0, true), HP(1, true), Eq(kEq7, true), P(140), P(40), P(90), P(36), P(0), P(0),
                 P(100, true)}})},
       {6, 1536, 1555,
@@ -76,7 +100,7 @@ std::vector<BlockCase> Blocks() {
        [] {
          std::vector<Row> r;
          for (int v : {20, 23, 32, 1, 0, 20, 33, 30, 80, 80, 80, 0, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0,
-                       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 5, 2, 1, 1, 0, 0})
+                       0,  0,  0,  0, 0, 0,  0,  0,  0,  0,  0,  0, 0, 0, 2, 1, 5, 2, 1, 1, 0, 0})
            r.push_back(P(v));
          return r;
        }()},
@@ -115,7 +139,8 @@ void ExpectBand(const ParamSlot& s, int freq, bool perMode, int addr, int slot) 
 
 TEST_F(ParamTableDefaults, EveryBlockMatchesItsTable) {
   // The six Music gains that slot 0 alone starts with.
-  const std::pair<int, int> overrides[] = {{0, 330}, {2, 350}, {7, 400}, {9, 60}, {11, 320}, {14, 300}};
+  const std::pair<int, int> overrides[] = {{0, 330}, {2, 350},  {7, 400},
+                                           {9, 60},  {11, 320}, {14, 300}};
   for (const BlockCase& b : Blocks()) {
     SCOPED_TRACE(testing::Message() << "block " << b.block);
     EXPECT_EQ(gv.PageAddrLo[b.block], b.lo);
@@ -157,7 +182,8 @@ TEST_F(ParamTableDefaults, AddressesOutsideTheBlocksStayEmpty) {
       inside = inside || (addr >= gv.PageAddrLo[b] && addr <= gv.PageAddrHi[b]);
     if (inside) continue;
     for (int slot = 0; slot < kSlotCount; ++slot)
-      ASSERT_EQ(gv.ParamTable.At(slot, addr), ParamSlot{}) << "address " << addr << " slot " << slot;
+      ASSERT_EQ(gv.ParamTable.At(slot, addr), ParamSlot{})
+          << "address " << addr << " slot " << slot;
   }
   // The Effect page's third EQ group bypass lies past the Common block.
   EXPECT_EQ(gv.PageAddrHi[kBlockCommon], 2603);
@@ -185,13 +211,10 @@ TEST_F(ParamTableDefaults, EditSlotsFollowTheSettingRule) {
     int addr;
     std::vector<int> slots;
   } cases[] = {
-      {0, 7, {0}},          // Music band, kept per setting
-      {1, 7, {1}},
-      {0, 256, {0, 1}},     // Mic high-pass, shared
-      {1, 256, {1, 0}},
-      {1, 2560, {0}},       // Common block: slot 0 only
-      {0, 2604, {0}},
-      {0, 3000, {}},        // outside the table
+      {0, 7, {0}},                         // Music band, kept per setting
+      {1, 7, {1}},      {0, 256, {0, 1}},  // Mic high-pass, shared
+      {1, 256, {1, 0}}, {1, 2560, {0}},    // Common block: slot 0 only
+      {0, 2604, {0}},   {0, 3000, {}},     // outside the table
       {0, -1, {}},
   };
   for (const Case& c : cases) {
