@@ -44,8 +44,9 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector,
   bool accepted = false;
   int attemptsLeft = kMaxAttempts;
   do {
+    WaitForWire();
     // A partly received frame is stale, unless it may be the reply to an
-    // outer command that is still waiting.
+    // outer command that is still waiting (only while closing).
     if (outstanding_.empty()) parser_.ResetFrame();
     request.pending = true;
     request.accepted = false;
@@ -65,6 +66,12 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector,
   replyData_.clear();
   FailCommand();
   return false;
+}
+
+void Communications::WaitForWire() {
+  ++waitDepth_;
+  while (!outstanding_.empty() && !AppClosing) pump_.PumpOnce();
+  --waitDepth_;
 }
 
 bool Communications::WaitForReply(Request& request) {

@@ -24,9 +24,12 @@ class Transport;
 //
 // Waits run the event loop, so commands nest: a command sent from a handler
 // inside another command's wait. Each command keeps its own frame (retries
-// resend its own bytes) and its own reply state. The processor answers in
-// order, one reply per request, so a good frame completes the oldest request
-// still waiting; no command takes another's reply.
+// resend its own bytes) and its own reply state. A nested command goes out
+// only when the request before it has its reply or has timed out, so one
+// request at a time awaits a reply and a lost request cannot shift the
+// replies of later ones. The processor answers in order, one reply per
+// request, so a good frame completes the oldest request still waiting; no
+// command takes another's reply.
 class Communications : private ReplyParser::Events {
  public:
   static constexpr int kReplyTimeoutMs = 600;
@@ -92,6 +95,8 @@ class Communications : private ReplyParser::Events {
     std::vector<std::uint8_t> reply;
   };
 
+  // Waits until no other request awaits its reply.
+  void WaitForWire();
   bool WaitForReply(Request& request);
   void TimeOuter_Timer(Request& request);
   void Forget(Request& request);
