@@ -34,8 +34,11 @@ class TraceEvents : public ReplyParser::Events {
 
 // A reply frame with a good checksum (253..255 sent as 0).
 Bytes Frame(const Bytes& data) {
-  Bytes f{0xFE, static_cast<std::uint8_t>(data.size() + 3)};
-  f.insert(f.end(), data.begin(), data.end());
+  Bytes f;
+  f.reserve(data.size() + 3);
+  f.push_back(0xFE);
+  f.push_back(static_cast<std::uint8_t>(data.size() + 3));
+  for (std::uint8_t b : data) f.push_back(b);
   unsigned sum = 0;
   for (std::uint8_t b : f) sum += b;
   sum &= 0xFF;

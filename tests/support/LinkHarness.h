@@ -27,16 +27,18 @@ struct LinkHarness {
     pump.RunFor(ms);
   }
 
-  // The processor identifies itself through the search frame.
-  void Connect() {
+  // The search frame of link supervision.
+  std::vector<std::uint8_t> SearchFrame() const {
     std::vector<std::uint8_t> search{0xFE, 0xFA, 0x23, 0x23, 0x23, 0x0F};
-    search.insert(search.end(), link.Settings().DeviceSearchTag.begin(),
-                  link.Settings().DeviceSearchTag.end());
+    for (std::uint8_t b : link.Settings().DeviceSearchTag) search.push_back(b);
     unsigned sum = 0;
     for (std::uint8_t b : search) sum += b;
     search.push_back(static_cast<std::uint8_t>(sum & 0xFF));
-    SendRaw(search);
+    return search;
   }
+
+  // The processor identifies itself through the search frame.
+  void Connect() { SendRaw(SearchFrame()); }
 
   GlobalValue model;
   VirtualClock clock;
