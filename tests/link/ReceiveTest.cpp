@@ -44,8 +44,8 @@ TEST_F(ReceiveTest, IdentificationBringsTheLinkOnlineWithItsVariant) {
     bool before;
     bool after;
   };
-  const Case cases[] = {{'1', true, false}, {'3', false, true}, {'2', true, true},
-                        {'2', false, false}};
+  const Case cases[] = {
+      {'1', true, false}, {'3', false, true}, {'2', true, true}, {'2', false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variant);
     h_ = std::make_unique<LinkHarness>();
@@ -77,7 +77,7 @@ TEST_F(ReceiveTest, OtherFramesWhileOfflineChangeNothing) {
   Bytes notId = IdReply('1');
   notId[6] ^= 1;
   Deliver(Frame(notId));
-  Deliver(Frame({'B', 'R'}));     // shorter than the identification text
+  Deliver(Frame({'B', 'R'}));   // shorter than the identification text
   Deliver({0xFE, 0x0B, 0x42});  // a partial frame
   EXPECT_FALSE(link().DeviceOnline);
   EXPECT_FALSE(link().FullReadPending);
