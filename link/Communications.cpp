@@ -118,6 +118,23 @@ void Communications::AbandonReplies() {
 
 void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
+  // A handler of the parser may run the event loop (the page reset on
+  // connect); input that arrives meanwhile waits for the chunk in hand.
+  if (parsing_) {
+    heldChunks_.emplace_back(bytes.begin(), bytes.end());
+    return;
+  }
+  parsing_ = true;
+  ParseChunk(bytes);
+  while (!heldChunks_.empty()) {
+    const std::vector<std::uint8_t> chunk = std::move(heldChunks_.front());
+    heldChunks_.pop_front();
+    ParseChunk(chunk);
+  }
+  parsing_ = false;
+}
+
+void Communications::ParseChunk(std::span<const std::uint8_t> bytes) {
   parser_.Feed(bytes, *this);
   const bool loneKeepAlive = bytes.size() == 1 && bytes[0] == ReplyParser::kKeepAlive;
   if (Log.CommLogOn() && (!loneKeepAlive || Log.CommLogSync())) Log.AddReceived(bytes);

@@ -100,6 +100,7 @@ class Communications : private ReplyParser::Events {
   bool WaitForReply(Request& request);
   void TimeOuter_Timer(Request& request);
   void Forget(Request& request);
+  void ParseChunk(std::span<const std::uint8_t> bytes);
   void FailCommand();
   void AcceptIdentification(std::span<const std::uint8_t> data);
 
@@ -121,6 +122,8 @@ class Communications : private ReplyParser::Events {
   std::deque<Request*> outstanding_;
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
+  bool parsing_ = false;
+  std::deque<std::vector<std::uint8_t>> heldChunks_;
 };
 
 }  // namespace brelix

@@ -163,10 +163,11 @@ TEST_F(ReceiveTest, LogTextIsCapped) {
   EXPECT_TRUE(log.CommLogText().ends_with(CommLog::HexBytes(chunk)));
 }
 
-TEST_F(ReceiveTest, ChunksDeliveredWhileTheConnectHandlerRunsTheEventLoopKeepTheirOrder) {
-  // The identification reply and a key reset arrive back to back; the
-  // window's page reset runs the event loop before the link is online.
-  int toneInside = -1;
+TEST_F(ReceiveTest, InputThatArrivesWhileTheConnectHandlerRunsTheEventLoopWaits) {
+  // The identification reply and a key reset arrive in separate reports;
+  // the window's page reset runs the event loop before the link is online.
+  // The key reset is held until the identification is done.
+  int toneInside = 0;
   bool onlineInside = true;
   h_->ui.onResetPages = [&] {
     h_->pump.RunFor(20);
@@ -175,10 +176,13 @@ TEST_F(ReceiveTest, ChunksDeliveredWhileTheConnectHandlerRunsTheEventLoopKeepThe
   };
   link().SendFrame(h_->SearchFrame());
   h_->processor.SendKeyReset();
+  h_->processor.SendRaw({0xFF, 0xFE});
   h_->pump.RunFor(100);
-  EXPECT_EQ(toneInside, 5);
+  EXPECT_EQ(toneInside, -1);
   EXPECT_FALSE(onlineInside);
   EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_EQ(h_->ui.toneLabel, 5);
+  EXPECT_EQ(link().Parser().RxCount(), 1) << "the held chunks were parsed in order";
   EXPECT_EQ(h_->ui.resetPagesCalls, 1);
 }
 

@@ -18,7 +18,10 @@ namespace brelix {
 // One console's link wired to a simulated processor on virtual time. Large
 // (it holds the parameter tables): create it on the heap.
 struct LinkHarness {
-  LinkHarness() { model.InitParamTable(); }
+  LinkHarness() {
+    model.InitParamTable();
+    pump.AddSource(transport);
+  }
 
   // Sends bytes as the link would and pumps until the processor's answers
   // have arrived (or ms of virtual time have passed).
@@ -49,7 +52,6 @@ struct LinkHarness {
   RecordingNotifier notifier;
   RecordingLinkUi ui;
   Communications link{model, scheduler, pump, transport, notifier, ui};
-  bool sourceAdded = (pump.AddSource(transport), true);
 };
 
 }  // namespace brelix
