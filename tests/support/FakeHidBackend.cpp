@@ -78,11 +78,11 @@ void FakeHidBackend::Plug(FakeDevice& device) { device.plugged = true; }
 
 void FakeHidBackend::QueueInput(FakeDevice& device, std::uint8_t reportId, std::uint8_t lengthByte,
                                 std::span<const std::uint8_t> payload) {
-  std::vector<std::uint8_t> report(std::max(device.inputReportLength, payload.size() + 2), 0);
+  std::vector<std::uint8_t> report(std::max<std::size_t>(device.inputReportLength, 2), 0);
   report[0] = reportId;
   report[1] = lengthByte;
-  std::copy(payload.begin(), payload.end(), report.begin() + 2);
-  report.resize(std::max<std::size_t>(device.inputReportLength, 2));
+  const std::size_t n = std::min(payload.size(), report.size() - 2);
+  std::copy_n(payload.begin(), n, report.begin() + 2);
   device.inputQueue.push_back(std::move(report));
 }
 

@@ -47,7 +47,7 @@ class FakeHidBackend : public HidBackend {
   void Unplug(FakeDevice& device);
   void Plug(FakeDevice& device);
   // Queues one input report: identifier, length byte, payload, zeros up to
-  // the device's input report length.
+  // the device's input report length (a longer payload is cut there).
   static void QueueInput(FakeDevice& device, std::uint8_t reportId, std::uint8_t lengthByte,
                          std::span<const std::uint8_t> payload);
 
