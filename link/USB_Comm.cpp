@@ -10,8 +10,8 @@ namespace brelix {
 USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler)
     : backend_(backend),
       scheduler_(scheduler),
-      vendorID_(UsbSettings::kVendorIdText),
-      productID_(UsbSettings::kProductIdText) {
+      vendorID_(IdText(UsbSettings::kVendorId)),
+      productID_(IdText(UsbSettings::kProductId)) {
   timer1_ = scheduler_.AddTimer(kPollIntervalMs, [this] { Timer1_Timer(); });
 }
 
@@ -23,11 +23,11 @@ USB_Comm::~USB_Comm() {
 void USB_Comm::ReadProperties(const SavedProperties& saved) {
   autoReadData_ = saved.AutoReadData.value_or(kDefaultAutoReadData);
   readTimeOut_ = saved.ReadTimeOut.value_or(kDefaultReadTimeOut);
-  productID_ = saved.ProductID.value_or(std::string(UsbSettings::kProductIdText));
-  vendorID_ = saved.VendorID.value_or(std::string(UsbSettings::kVendorIdText));
+  productID_ = saved.ProductID.value_or(IdText(UsbSettings::kProductId));
+  vendorID_ = saved.VendorID.value_or(IdText(UsbSettings::kVendorId));
   if (productID_.empty()) {
-    productID_ = UsbSettings::kProductIdText;
-    vendorID_ = UsbSettings::kVendorIdText;
+    productID_ = IdText(UsbSettings::kProductId);
+    vendorID_ = IdText(UsbSettings::kVendorId);
   }
   scheduler_.SetEnabled(timer1_, autoReadData_);
 }
@@ -43,6 +43,16 @@ std::uint16_t USB_Comm::IdFromText(std::string_view text) {
   if (std::from_chars(text.data(), text.data() + text.size(), value, base).ec != std::errc{})
     return 0;
   return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+
+std::string USB_Comm::IdText(std::uint16_t id) {
+  char digits[8] = {};
+  const auto end = std::to_chars(digits, digits + sizeof digits, id, 16).ptr;
+  std::string text = "&H" + std::string(digits, end);
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return text;
 }
 
 bool USB_Comm::Usable(const HidBackend::Device& device) {

@@ -93,6 +93,9 @@ class USB_Comm : public Transport {
   // The numeric value of an identifier text ("&H1209", or decimal digits),
   // taken as a 16-bit number; 0 when it holds no number.
   static std::uint16_t IdFromText(std::string_view text);
+  // The text of an identifier: "&H" and upper-case hexadecimal digits
+  // without leading zeros.
+  static std::string IdText(std::uint16_t id);
 
  private:
   enum class HandleState { NeverOpened, Open, Closed };

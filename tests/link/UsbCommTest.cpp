@@ -31,8 +31,8 @@ class UsbCommTest : public ::testing::Test {
   UsbCommTest() {
     usb.SetDataArrival(
         [this](std::span<const std::uint8_t> p) { arrived.emplace_back(p.begin(), p.end()); });
-    usb.ReadProperties({true, 0, std::string(UsbSettings::kProductIdText),
-                        std::string(UsbSettings::kVendorIdText)});
+    usb.ReadProperties({true, 0, USB_Comm::IdText(UsbSettings::kProductId),
+                        USB_Comm::IdText(UsbSettings::kVendorId)});
   }
 
   FakeHidBackend::FakeDevice& AddProcessor() {
@@ -292,13 +292,16 @@ TEST_F(UsbCommTest, IdentifierTextsSelectTheDevice) {
       {"zz", 0},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(USB_Comm::IdFromText(text), value) << text;
+  for (std::uint16_t id : {0x0000, 0x0001, 0x04D8, 0xABCD, 0xFFFF})
+    EXPECT_EQ(USB_Comm::IdFromText(USB_Comm::IdText(id)), id);
+  EXPECT_EQ(USB_Comm::IdText(0xABC), "&HABC");
 }
 
 TEST_F(UsbCommTest, EmptyProductIdTakesBothDefaults) {
   USB_Comm comm(bus, scheduler);
   comm.ReadProperties({false, 7, std::string(), std::string("&H4D8")});
-  EXPECT_EQ(comm.VendorID(), UsbSettings::kVendorIdText);
-  EXPECT_EQ(comm.ProductID(), UsbSettings::kProductIdText);
+  EXPECT_EQ(comm.VendorID(), USB_Comm::IdText(UsbSettings::kVendorId));
+  EXPECT_EQ(comm.ProductID(), USB_Comm::IdText(UsbSettings::kProductId));
   EXPECT_EQ(comm.ReadTimeOut(), 7);
   EXPECT_FALSE(scheduler.Enabled(comm.Timer1()));
   EXPECT_TRUE(scheduler.Enabled(usb.Timer1()));
