@@ -6,17 +6,12 @@
 
 #include "link/UsbSettings.h"
 #include "tests/support/FakeHidBackend.h"
+#include "tests/support/VirtualClock.h"
 
 namespace brelix {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class StepClock : public Clock {
- public:
-  std::int64_t NowMs() const override { return now; }
-  std::int64_t now = 0;
-};
 
 Bytes Report(std::uint8_t id, std::uint8_t n, Bytes payload, std::size_t length = 65) {
   Bytes r(length, 0);
@@ -41,12 +36,12 @@ class UsbCommTest : public ::testing::Test {
 
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      clock.now += USB_Comm::kPollIntervalMs;
+      clock.Advance(USB_Comm::kPollIntervalMs);
       scheduler.RunDue();
     }
   }
 
-  StepClock clock;
+  VirtualClock clock;
   Scheduler scheduler{clock};
   FakeHidBackend bus;
   USB_Comm usb{bus, scheduler};
@@ -231,7 +226,7 @@ TEST_F(UsbCommTest, TicksDoNotNestInsideDataArrival) {
   usb.SetDataArrival([&](std::span<const std::uint8_t> p) {
     arrived.emplace_back(p.begin(), p.end());
     deepest = std::max(deepest, ++depth);
-    clock.now += 50;
+    clock.Advance(50);
     scheduler.RunDue();
     --depth;
   });

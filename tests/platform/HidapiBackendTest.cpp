@@ -4,15 +4,10 @@
 
 #include "link/USB_Comm.h"
 #include "platform/Scheduler.h"
+#include "tests/support/VirtualClock.h"
 
 namespace brelix {
 namespace {
-
-class StepClock : public Clock {
- public:
-  std::int64_t NowMs() const override { return now; }
-  std::int64_t now = 0;
-};
 
 TEST(HidapiBackend, SysfsDescriptorPathOfHidrawNodes) {
   const std::pair<std::string, std::string> cases[] = {
@@ -45,7 +40,7 @@ TEST(HidapiBackend, LengthsFallBackWithoutDescriptor) {
 // This machine has no processor: the control must say so and carry on.
 TEST(HidapiBackend, ConnectWithoutProcessorIsFalse) {
   HidapiBackend backend;
-  StepClock clock;
+  VirtualClock clock;
   Scheduler scheduler(clock);
   USB_Comm usb(backend, scheduler);
   usb.ReadProperties({});
@@ -57,7 +52,7 @@ TEST(HidapiBackend, ConnectWithoutProcessorIsFalse) {
   EXPECT_FALSE(usb.Connect());
   EXPECT_FALSE(usb.SendData(std::vector<std::uint8_t>{0xFF}));
   for (int i = 0; i < 3; ++i) {
-    clock.now += USB_Comm::kPollIntervalMs;
+    clock.Advance(USB_Comm::kPollIntervalMs);
     scheduler.RunDue();
   }
   EXPECT_EQ(results, 5);
