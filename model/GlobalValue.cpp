@@ -9,12 +9,18 @@ namespace {
 
 constexpr std::string_view EqCentres(std::int32_t listCode) {
   switch (listCode) {
-    case 15: return "25,40,63,100,160,250,400,630,1000,1600,2500,4000,6300,10000,16000";
-    case 10: return "32,64,125,250,500,1000,2000,4000,8000,16000";
-    case 7: return "57,134,400,1000,2500,6300,16000";
-    case 5: return "60,230,910,3000,14000";
-    case 51: return "25,63,100,160,250";
-    default: return {};
+    case 15:
+      return "25,40,63,100,160,250,400,630,1000,1600,2500,4000,6300,10000,16000";
+    case 10:
+      return "32,64,125,250,500,1000,2000,4000,8000,16000";
+    case 7:
+      return "57,134,400,1000,2500,6300,16000";
+    case 5:
+      return "60,230,910,3000,14000";
+    case 51:
+      return "25,63,100,160,250";
+    default:
+      return {};
   }
 }
 
@@ -40,8 +46,8 @@ void GlobalValue::SetParamDefault(std::int32_t slot, std::int32_t& address, std:
   ++address;
 }
 
-void GlobalValue::AddEQBandDefaults(std::int32_t slot, std::int32_t& address,
-                                    std::int32_t listCode, bool perMode) {
+void GlobalValue::AddEQBandDefaults(std::int32_t slot, std::int32_t& address, std::int32_t listCode,
+                                    bool perMode) {
   std::string_view centres = EqCentres(listCode);
   if (centres.empty()) return;
   std::size_t pos = 0;
@@ -117,9 +123,9 @@ void GlobalValue::WriteBlocks0To7(std::int32_t s) {
   PageAddrHi[kBlockEffect] = a - 1;
 
   // Blocks 4, 5 and 6, Main, Surr and Center.
-  for (ChannelBlockShape shape : {ChannelBlockShape{kBlockMain, 2, 10, 2},
-                                  ChannelBlockShape{kBlockSurr, 2, 7, 2},
-                                  ChannelBlockShape{kBlockCenter, 1, 7, 1}}) {
+  for (ChannelBlockShape shape :
+       {ChannelBlockShape{kBlockMain, 2, 10, 2}, ChannelBlockShape{kBlockSurr, 2, 7, 2},
+        ChannelBlockShape{kBlockCenter, 1, 7, 1}}) {
     a = PageAddrLo[shape.block] = BlockAddr(shape.block, 0);
     plain(a, {100, 100, 100, 100}, true);
     for (int i = 0; i < shape.volumes; ++i) plain(a, {80}, false);
@@ -154,15 +160,15 @@ void GlobalValue::WriteBlocks8To10() {
     PageAddrHi[block] = a - 1;
   }
   a = PageAddrLo[kBlockCommon] = BlockAddr(kBlockCommon, 0);
-  for (std::int32_t v : {20, 23, 32,                  // 2560..2562 common faders
-                         1, 0,                        // input, start-up mode
-                         20, 33, 30, 80, 80, 80,      // start-up levels, caps
-                         0, 2, 2, 0, 0,               // 2571..2575
-                         0, 0, 0, 0, 0, 0,            // output mutes
-                         0, 0, 0, 0, 0, 0, 0, 0,      // page bypasses
-                         0, 0, 0,                     // setting, auto switch, user level
-                         0, 0, 0, 2, 1,               // fader mutes, 2596, 2597
-                         5, 2, 1, 1, 0, 0})           // key .. Effect EQ group bypasses
+  for (std::int32_t v : {20, 23, 32,                    // 2560..2562 common faders
+                         1,  0,                         // input, start-up mode
+                         20, 33, 30, 80, 80, 80,        // start-up levels, caps
+                         0,  2,  2,  0,  0,             // 2571..2575
+                         0,  0,  0,  0,  0,  0,         // output mutes
+                         0,  0,  0,  0,  0,  0,  0, 0,  // page bypasses
+                         0,  0,  0,                     // setting, auto switch, user level
+                         0,  0,  0,  2,  1,             // fader mutes, 2596, 2597
+                         5,  2,  1,  1,  0,  0})        // key .. Effect EQ group bypasses
     SetParamDefault(kSlotSing, a, v, false);
   PageAddrHi[kBlockCommon] = a - 1;
 }
@@ -178,6 +184,16 @@ void GlobalValue::CopyToFileParamTable() {
   for (int addr = 0; addr < kParamCount; ++addr)
     for (int slot : {kSlotSing, kSlotDisco})
       FileParamTable.At(slot, addr) = ParamTable.At(slot, addr);
+}
+
+std::int32_t GlobalValue::PageDataSize(const ParamSlotTable& table, int block) const {
+  if (block < 0 || block >= kBlockCount) return 0;
+  std::int32_t bytes = 0;
+  for (std::int32_t a = PageAddrLo[block]; a <= PageAddrHi[block]; ++a) {
+    const ParamSlot* p = table.Find(kSlotSing, a);
+    if (p != nullptr) bytes += p->Kind == kKindEqBand ? 8 : 2;
+  }
+  return bytes;
 }
 
 void GlobalValue::CountMenuItems() {

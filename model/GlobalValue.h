@@ -24,8 +24,7 @@ class GlobalValue {
   void InitParamTable();
 
   // Sets Value, Used and PerMode of (slot, address) and advances address.
-  void SetParamDefault(std::int32_t slot, std::int32_t& address, std::int32_t value,
-                       bool perMode);
+  void SetParamDefault(std::int32_t slot, std::int32_t& address, std::int32_t value, bool perMode);
   // Writes the band records of the list that listCode selects (15, 10, 7, 5
   // or 51) from address on and advances address past them.
   void AddEQBandDefaults(std::int32_t slot, std::int32_t& address, std::int32_t listCode,
@@ -34,6 +33,11 @@ class GlobalValue {
   // Copies slots 0 and 1 of every address into FileParamTable (slot 2 of
   // FileParamTable is left alone).
   void CopyToFileParamTable();
+
+  // Bytes of a block's page data: 8 per equaliser band, 2 per other record,
+  // with record kinds taken from slot 0 of the given table. Blocks 8 and 10
+  // hold no bands. 0 for a block outside 0..10.
+  std::int32_t PageDataSize(const ParamSlotTable& table, int block) const;
 
   // MenuItemCount(k) := fields of list k / 2, for k = 0..9.
   void CountMenuItems();

@@ -1,7 +1,7 @@
 #include "model/ValueScales.h"
 
-#include <cfloat>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -84,7 +84,8 @@ std::optional<double> ParseNumber(std::string_view text) {
   }
   // Only digits or a point may open the number: this keeps out "inf", "nan"
   // and a second sign, which from_chars would otherwise take.
-  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
+  if (text.empty() ||
+      !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.'))
     return std::nullopt;
   double v = 0;
   auto res = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
@@ -206,7 +207,8 @@ std::optional<std::int32_t> ValueScales::ParseTagAddr(std::string_view tag) {
   std::size_t pos = 0;
   while (true) {
     std::size_t comma = tag.find(',', pos);
-    std::string_view field = tag.substr(pos, comma == std::string_view::npos ? tag.npos : comma - pos);
+    std::string_view field =
+        tag.substr(pos, comma == std::string_view::npos ? tag.npos : comma - pos);
     if (count < 3) fields[count] = field;
     ++count;
     if (comma == std::string_view::npos) break;

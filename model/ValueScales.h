@@ -8,14 +8,14 @@
 
 namespace brelix {
 
-inline constexpr int kTableSize = 501;       // indexes 0..500
-inline constexpr int kFreqIndexMax = 362;    // 20220 Hz, low-pass off
-inline constexpr int kFreqIndexMin = 0;      // 17 Hz, high-pass off
-inline constexpr int kQIndexMax = 100;       // 128.00
-inline constexpr int kShelfQIndexMax = 28;   // 2.00
-inline constexpr int kGainCodeZero = 250;    // 0 dB
-inline constexpr int kGainCodeMin = 10;      // -24.0 dB
-inline constexpr int kGainCodeMax = 370;     // +12.0 dB
+inline constexpr int kTableSize = 501;      // indexes 0..500
+inline constexpr int kFreqIndexMax = 362;   // 20220 Hz, low-pass off
+inline constexpr int kFreqIndexMin = 0;     // 17 Hz, high-pass off
+inline constexpr int kQIndexMax = 100;      // 128.00
+inline constexpr int kShelfQIndexMax = 28;  // 2.00
+inline constexpr int kGainCodeZero = 250;   // 0 dB
+inline constexpr int kGainCodeMin = 10;     // -24.0 dB
+inline constexpr int kGainCodeMax = 370;    // +12.0 dB
 
 // Rounds to the nearest integer, halves to even. Only for values already
 // known to fit in 32 bits.

@@ -20,12 +20,14 @@ void Scheduler::RemoveTimer(TimerId id) {
 }
 
 Scheduler::Timer* Scheduler::Find(TimerId id) {
-  auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+  auto it =
+      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
   return it == timers_.end() ? nullptr : &*it;
 }
 
 const Scheduler::Timer* Scheduler::Find(TimerId id) const {
-  auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
+  auto it =
+      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
   return it == timers_.end() ? nullptr : &*it;
 }
 

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "link/CommLog.h"
+#include "link/DeviceSettings.h"
+#include "link/ReplyParser.h"
+#include "platform/Scheduler.h"
+
+namespace brelix {
+
+class EventPump;
+class GlobalValue;
+class LinkUi;
+class Notifier;
+class Transport;
+
+// The device link of one console: request frames and their reply waits,
+// the reply parser, the link flags and the communication log.
+//
+// Waits run the event loop, so commands nest: a command sent from a handler
+// inside another command's wait. Each command keeps its own frame (retries
+// resend its own bytes) and its own reply state. A nested command goes out
+// only when the request before it has its reply or has timed out, so one
+// request at a time awaits a reply and a lost request cannot shift the
+// replies of later ones. The processor answers in order, one reply per
+// request, so a good frame completes the oldest request still waiting; no
+// command takes another's reply.
+class Communications : private ReplyParser::Events {
+ public:
+  static constexpr int kReplyTimeoutMs = 600;
+  static constexpr int kMaxAttempts = 9;
+  static constexpr std::int32_t kKeyAddr = 2598;
+  static constexpr std::int32_t kKeyNeutral = 5;
+  static constexpr std::string_view kTimeoutMessage =
+      "Connection for data transmission timed out. The device is disconnected.";
+  static constexpr std::string_view kCaptionConnected = "Brelix_Series - Connected";
+  static constexpr std::string_view kCaptionDisconnected = "Brelix_Series - Disconnected";
+
+  Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump, Transport& transport,
+                 Notifier& notifier, LinkUi& ui, const DeviceSettings& settings = {});
+  ~Communications() override;
+  Communications(const Communications&) = delete;
+  Communications& operator=(const Communications&) = delete;
+
+  // Sends a request and waits for its reply, up to kMaxAttempts times while
+  // the processor stays online. True when a reply came; ReplyData() then
+  // holds it. A request that cannot be built (unknown command, address or
+  // value out of range) sends nothing and returns False.
+  bool SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address);
+  // Hands bytes to the transport as they are; its result is not awaited.
+  bool SendFrame(std::span<const std::uint8_t> frame);
+  // One input report's payload.
+  void ParseReceivedData(std::span<const std::uint8_t> bytes);
+
+  // The link is down: flag, connection button, caption, status text.
+  void GoOffline();
+  // Every request still waiting fails at once (the link was lost).
+  void AbandonReplies();
+
+  // The data bytes of the reply to the last successful SendCommand, exactly
+  // as many as that reply carried; empty after a failed one.
+  std::span<const std::uint8_t> ReplyData() const { return replyData_; }
+  // A request has been sent and its reply is awaited.
+  bool ReplyPending() const { return !outstanding_.empty(); }
+  // A reply wait is running (possibly several, nested).
+  bool ReplyWaitActive() const { return waitDepth_ > 0; }
+  const ReplyParser& Parser() const { return parser_; }
+  ReplyParser& Parser() { return parser_; }
+  const DeviceSettings& Settings() const { return settings_; }
+
+  bool DeviceOnline = false;
+  bool OfflineMode = false;
+  bool AppClosing = false;
+  // One-shot mode byte for the next command 0, 1, 2, 3 or 11.
+  std::int32_t NextFrameMode = 0;
+  // The next link tick reads the processor's parameters.
+  bool FullReadPending = false;
+  // Ticks since the last keep-alive answer.
+  std::int32_t SyncMissTicks = 0;
+  bool DeviceVariant = false;
+  // 0 KTV, 1 PRO, 2 SPCH, 3..7 USER1..USER5.
+  std::int32_t CurrentDeviceMode = 0;
+  CommLog Log;
+
+ private:
+  struct Request {
+    bool pending = false;
+    bool accepted = false;
+    Scheduler::TimerId timeOuter = 0;
+    std::vector<std::uint8_t> reply;
+  };
+
+  // Waits until no other request awaits its reply.
+  void WaitForWire();
+  bool WaitForReply(Request& request);
+  void TimeOuter_Timer(Request& request);
+  void Forget(Request& request);
+  void ParseChunk(std::span<const std::uint8_t> bytes);
+  void FailCommand();
+  void AcceptIdentification(std::span<const std::uint8_t> data);
+
+  void OnKeepAlive() override;
+  void OnKeyReset() override;
+  void OnGoodFrame(std::span<const std::uint8_t> data) override;
+  void OnBadFrame() override;
+
+  GlobalValue& model_;
+  Scheduler& scheduler_;
+  EventPump& pump_;
+  Transport& transport_;
+  Notifier& notifier_;
+  LinkUi& ui_;
+  DeviceSettings settings_;
+
+  ReplyParser parser_;
+  // Requests waiting for their reply, oldest first.
+  std::deque<Request*> outstanding_;
+  std::vector<std::uint8_t> replyData_;
+  int waitDepth_ = 0;
+  bool parsing_ = false;
+  std::deque<std::vector<std::uint8_t>> heldChunks_;
+};
+
+}  // namespace brelix

@@ -1,0 +1,178 @@
+#include "link/USB_Comm.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "link/UsbSettings.h"
+
+namespace brelix {
+
+USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler)
+    : backend_(backend),
+      scheduler_(scheduler),
+      vendorID_(IdText(UsbSettings::kVendorId)),
+      productID_(IdText(UsbSettings::kProductId)) {
+  timer1_ = scheduler_.AddTimer(kPollIntervalMs, [this] { Timer1_Timer(); });
+}
+
+USB_Comm::~USB_Comm() {
+  scheduler_.RemoveTimer(timer1_);
+  Terminate();
+}
+
+void USB_Comm::ReadProperties(const SavedProperties& saved) {
+  autoReadData_ = saved.AutoReadData.value_or(kDefaultAutoReadData);
+  readTimeOut_ = saved.ReadTimeOut.value_or(kDefaultReadTimeOut);
+  productID_ = saved.ProductID.value_or(IdText(UsbSettings::kProductId));
+  vendorID_ = saved.VendorID.value_or(IdText(UsbSettings::kVendorId));
+  if (productID_.empty()) {
+    productID_ = IdText(UsbSettings::kProductId);
+    vendorID_ = IdText(UsbSettings::kVendorId);
+  }
+  scheduler_.SetEnabled(timer1_, autoReadData_);
+}
+
+std::uint16_t USB_Comm::IdFromText(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  int base = 10;
+  if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  std::uint64_t value = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), value, base).ec != std::errc{})
+    return 0;
+  return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+
+std::string USB_Comm::IdText(std::uint16_t id) {
+  char digits[8] = {};
+  const auto end = std::to_chars(digits, digits + sizeof digits, id, 16).ptr;
+  std::string text = "&H" + std::string(digits, end);
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
+    return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+  });
+  return text;
+}
+
+bool USB_Comm::Usable(const HidBackend::Device& device) {
+  auto inRange = [](std::size_t n) { return n >= kMinReportLength && n <= kMaxReportLength; };
+  return inRange(device.InputReportLength()) && inRange(device.OutputReportLength());
+}
+
+void USB_Comm::CloseHandles() {
+  if (handleState_ != HandleState::Open) return;
+  device_.reset();
+  handleState_ = HandleState::Closed;
+}
+
+void USB_Comm::Terminate() {
+  device_.reset();
+  handleState_ = HandleState::Closed;
+}
+
+bool USB_Comm::Connect() {
+  CloseHandles();
+  const std::uint16_t vendorId = IdFromText(vendorID_);
+  const std::uint16_t productId = IdFromText(productID_);
+  bool found = false;
+  for (const std::string& path : backend_.Enumerate(vendorId, productId)) {
+    std::unique_ptr<HidBackend::Device> device = backend_.Open(path);
+    // A device whose reports cannot hold a payload, or are absurdly long,
+    // is not ours; using it would send nothing or size buffers wildly.
+    if (device == nullptr || !Usable(*device)) continue;
+    inputReportLength_ = device->InputReportLength();
+    outputReportLength_ = device->OutputReportLength();
+    readBuffer_.assign(inputReportLength_, 0);
+    devicePath_ = path;
+    device_ = std::move(device);
+    handleState_ = HandleState::Open;
+    found = true;
+    break;
+  }
+  if (connectResult_) connectResult_(found);
+  return found;
+}
+
+bool USB_Comm::SendData(std::span<const std::uint8_t> DataArray) {
+  if (outputReportLength_ == 0 && !Connect()) return false;
+  if (DataArray.empty()) return false;
+  const std::size_t pieceSize = std::min(outputReportLength_ - 2, kMaxPayload);
+  for (std::size_t offset = 0; offset < DataArray.size(); offset += pieceSize) {
+    const auto piece = DataArray.subspan(offset, std::min(pieceSize, DataArray.size() - offset));
+    if (WriteReport(piece)) continue;
+    if (!Connect() || !WriteReport(piece)) return false;
+  }
+  return true;
+}
+
+bool USB_Comm::WriteReport(std::span<const std::uint8_t> piece) {
+  // A reconnect may have found a device with shorter reports.
+  if (device_ == nullptr || piece.size() + 2 > outputReportLength_) return false;
+  writeBuffer_.assign(outputReportLength_, 0);
+  writeBuffer_[0] = UsbSettings::kOutputReportId;
+  writeBuffer_[1] = static_cast<std::uint8_t>(piece.size());
+  std::copy(piece.begin(), piece.end(), writeBuffer_.begin() + 2);
+  return device_->Write(writeBuffer_);
+}
+
+HidBackend::ReadResult USB_Comm::ReadReport(int timeoutMs) {
+  if (device_ == nullptr) return {HidBackend::ReadStatus::Error, 0};
+  HidBackend::ReadResult result = device_->Read(readBuffer_, std::max(timeoutMs, 0));
+  result.length = std::min(result.length, readBuffer_.size());
+  return result;
+}
+
+bool USB_Comm::ReadData(std::vector<std::uint8_t>& DataArray) {
+  if (autoReadData_) return false;
+  if (inputReportLength_ == 0 && !Connect()) return false;
+  HidBackend::ReadResult result = ReadReport(readTimeOut_);
+  if (result.status != HidBackend::ReadStatus::Report) {
+    Connect();
+    result = ReadReport(readTimeOut_);
+  }
+  if (result.status != HidBackend::ReadStatus::Report || result.length == 0) return false;
+  DataArray.assign(readBuffer_.begin() + 1, readBuffer_.begin() + result.length);
+  return true;
+}
+
+void USB_Comm::DeliverReport(std::size_t length) {
+  if (length < 2 || readBuffer_[0] != UsbSettings::kInputReportId) return;
+  // A length byte beyond the report is cut at the report's end.
+  const std::size_t n = std::min<std::size_t>(readBuffer_[1], length - 2);
+  if (n == 0) return;
+  // A copy: the handler may reconnect, which replaces the read buffer.
+  const std::vector<std::uint8_t> payload(readBuffer_.begin() + 2, readBuffer_.begin() + 2 + n);
+  RaiseDataArrival(payload);
+}
+
+void USB_Comm::DrainInputReports() {
+  while (device_ != nullptr) {
+    const HidBackend::ReadResult result = ReadReport(kPollReadWaitMs);
+    if (result.status != HidBackend::ReadStatus::Report) return;
+    DeliverReport(result.length);
+  }
+}
+
+void USB_Comm::Timer1_Timer() {
+  // Off for the whole tick: a DataArrival handler may run a reply wait that
+  // drives the scheduler, and ticks must not overlap.
+  scheduler_.SetEnabled(timer1_, false);
+  ++usbplugticks;
+  if (usbplugticks > kReopenTicks) {
+    // Closing drops whatever the system still buffers for the handle, so
+    // hand over what is waiting first.
+    DrainInputReports();
+    Terminate();
+    Connect();
+    usbplugticks = 0;
+  }
+  if (handleState_ == HandleState::NeverOpened || inputReportLength_ == 0) {
+    Connect();
+  } else {
+    DrainInputReports();
+  }
+  scheduler_.SetEnabled(timer1_, true);
+}
+
+}  // namespace brelix

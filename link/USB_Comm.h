@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "link/Transport.h"
+#include "platform/HidBackend.h"
+#include "platform/Scheduler.h"
+
+namespace brelix {
+
+// The USB control: finds the processor by its identifiers, writes frames to
+// it as output reports (identifier 1, length, payload, zeros) and polls its
+// input reports (identifier 2, length, payload) every 5 ms, raising
+// DataArrival with each payload. It closes and reopens the device about
+// twice a second, which is how a processor that was unplugged is found again.
+class USB_Comm : public Transport {
+ public:
+  using ConnectResultHandler = std::function<void(bool)>;
+
+  static constexpr int kPollIntervalMs = 5;
+  // Timer1 reopens the device when usbplugticks exceeds this.
+  static constexpr int kReopenTicks = 100;
+  // Wait for each input report while the poll timer drains them.
+  static constexpr int kPollReadWaitMs = 1;
+  // A report must hold its identifier, the length byte and one payload
+  // byte; anything above the upper bound is not a device of ours.
+  static constexpr std::size_t kMinReportLength = 3;
+  static constexpr std::size_t kMaxReportLength = 4096;
+  // The length byte caps the payload of one report.
+  static constexpr std::size_t kMaxPayload = 255;
+
+  static constexpr bool kDefaultAutoReadData = true;
+  static constexpr std::int32_t kDefaultReadTimeOut = 500;
+
+  // Property values as saved with the window that holds the control; a
+  // value that is not there keeps the control's default.
+  struct SavedProperties {
+    std::optional<bool> AutoReadData;
+    std::optional<std::int32_t> ReadTimeOut;
+    std::optional<std::string> ProductID;
+    std::optional<std::string> VendorID;
+  };
+
+  USB_Comm(HidBackend& backend, Scheduler& scheduler);
+  ~USB_Comm() override;
+  USB_Comm(const USB_Comm&) = delete;
+  USB_Comm& operator=(const USB_Comm&) = delete;
+
+  // Loading the control in the running program: takes the saved values
+  // and, with AutoReadData on, starts Timer1.
+  void ReadProperties(const SavedProperties& saved);
+
+  bool AutoReadData() const { return autoReadData_; }
+  void SetAutoReadData(bool value) { autoReadData_ = value; }
+  std::int32_t ReadTimeOut() const { return readTimeOut_; }
+  void SetReadTimeOut(std::int32_t value) { readTimeOut_ = value; }
+  // "&H" followed by hexadecimal digits.
+  const std::string& VendorID() const { return vendorID_; }
+  void SetVendorID(std::string value) { vendorID_ = std::move(value); }
+  const std::string& ProductID() const { return productID_; }
+  void SetProductID(std::string value) { productID_ = std::move(value); }
+
+  // Finds and opens the processor; raises ConnectResult with the result.
+  bool Connect();
+  // Sends the bytes as the payloads of consecutive output reports; True
+  // when every report was written.
+  bool SendData(std::span<const std::uint8_t> DataArray) override;
+  // A polled read of one input report (identifier dropped), for users that
+  // switch AutoReadData off; False at once while it is on.
+  bool ReadData(std::vector<std::uint8_t>& DataArray);
+
+  void SetConnectResult(ConnectResultHandler handler) { connectResult_ = std::move(handler); }
+
+  // Ticks of the poll timer since the last reopen.
+  std::int16_t usbplugticks = 0;
+
+  Scheduler::TimerId Timer1() const { return timer1_; }
+  void Timer1_Timer();
+
+  bool IsOpen() const { return device_ != nullptr; }
+  std::size_t InputReportLength() const { return inputReportLength_; }
+  std::size_t OutputReportLength() const { return outputReportLength_; }
+  const std::string& DevicePath() const { return devicePath_; }
+
+  // The numeric value of an identifier text ("&H1209", or decimal digits),
+  // taken as a 16-bit number; 0 when it holds no number.
+  static std::uint16_t IdFromText(std::string_view text);
+  // The text of an identifier: "&H" and upper-case hexadecimal digits
+  // without leading zeros.
+  static std::string IdText(std::uint16_t id);
+
+ private:
+  enum class HandleState { NeverOpened, Open, Closed };
+
+  static bool Usable(const HidBackend::Device& device);
+  void CloseHandles();
+  void Terminate();
+  bool WriteReport(std::span<const std::uint8_t> piece);
+  HidBackend::ReadResult ReadReport(int timeoutMs);
+  void DrainInputReports();
+  void DeliverReport(std::size_t length);
+
+  HidBackend& backend_;
+  Scheduler& scheduler_;
+  Scheduler::TimerId timer1_ = 0;
+  ConnectResultHandler connectResult_;
+
+  bool autoReadData_ = kDefaultAutoReadData;
+  std::int32_t readTimeOut_ = kDefaultReadTimeOut;
+  std::string vendorID_;
+  std::string productID_;
+
+  std::unique_ptr<HidBackend::Device> device_;
+  HandleState handleState_ = HandleState::NeverOpened;
+  std::size_t inputReportLength_ = 0;
+  std::size_t outputReportLength_ = 0;
+  std::string devicePath_;
+  std::vector<std::uint8_t> readBuffer_;
+  std::vector<std::uint8_t> writeBuffer_;
+};
+
+}  // namespace brelix

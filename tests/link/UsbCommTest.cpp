@@ -1,0 +1,320 @@
+#include "link/USB_Comm.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "link/UsbSettings.h"
+#include "tests/support/FakeHidBackend.h"
+#include "tests/support/VirtualClock.h"
+
+namespace brelix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Report(std::uint8_t id, std::uint8_t n, Bytes payload, std::size_t length = 65) {
+  Bytes r(length, 0);
+  r[0] = id;
+  r[1] = n;
+  std::copy(payload.begin(), payload.end(), r.begin() + 2);
+  return r;
+}
+
+class UsbCommTest : public ::testing::Test {
+ protected:
+  UsbCommTest() {
+    usb.SetDataArrival(
+        [this](std::span<const std::uint8_t> p) { arrived.emplace_back(p.begin(), p.end()); });
+    usb.ReadProperties({true, 0, USB_Comm::IdText(UsbSettings::kProductId),
+                        USB_Comm::IdText(UsbSettings::kVendorId)});
+  }
+
+  FakeHidBackend::FakeDevice& AddProcessor() {
+    return bus.AddDevice("/dev/hidraw7", UsbSettings::kVendorId, UsbSettings::kProductId);
+  }
+
+  void Tick(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      clock.Advance(USB_Comm::kPollIntervalMs);
+      scheduler.RunDue();
+    }
+  }
+
+  VirtualClock clock;
+  Scheduler scheduler{clock};
+  FakeHidBackend bus;
+  USB_Comm usb{bus, scheduler};
+  std::vector<Bytes> arrived;
+};
+
+TEST_F(UsbCommTest, FrameIsCutIntoFullReports) {
+  auto& dev = AddProcessor();
+  Bytes frame(183);
+  std::iota(frame.begin(), frame.end(), std::uint8_t{0});
+  ASSERT_TRUE(usb.SendData(frame));
+  ASSERT_EQ(dev.written.size(), 3u);
+  const std::size_t sizes[] = {63, 63, 57};
+  std::size_t offset = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Bytes& r = dev.written[i];
+    ASSERT_EQ(r.size(), 65u);
+    EXPECT_EQ(r[0], 1);
+    EXPECT_EQ(r[1], sizes[i]);
+    EXPECT_TRUE(
+        std::equal(frame.begin() + offset, frame.begin() + offset + sizes[i], r.begin() + 2));
+    EXPECT_TRUE(std::all_of(r.begin() + 2 + sizes[i], r.end(), [](auto b) { return b == 0; }));
+    offset += sizes[i];
+  }
+}
+
+TEST_F(UsbCommTest, KeepAliveIsOneReport) {
+  auto& dev = AddProcessor();
+  ASSERT_TRUE(usb.SendData(Bytes{0xFF}));
+  ASSERT_EQ(dev.written.size(), 1u);
+  EXPECT_EQ(dev.written[0], Report(1, 1, {0xFF}));
+}
+
+TEST_F(UsbCommTest, ReportsFollowTheDeviceLengths) {
+  auto& dev = AddProcessor();
+  dev.outputReportLength = 9;
+  dev.inputReportLength = 33;
+  ASSERT_TRUE(usb.SendData(Bytes(15, 0xAB)));
+  ASSERT_EQ(dev.written.size(), 3u);
+  EXPECT_EQ(dev.written[2], (Bytes{1, 1, 0xAB, 0, 0, 0, 0, 0, 0}));
+  Bytes payload(31, 0x5A);
+  FakeHidBackend::QueueInput(dev, 2, 31, payload);
+  Tick();
+  EXPECT_EQ(arrived, std::vector<Bytes>{payload});
+}
+
+TEST_F(UsbCommTest, SendWithoutDeviceIsFalse) {
+  EXPECT_FALSE(usb.SendData(Bytes{0xFF}));
+  AddProcessor();
+  EXPECT_FALSE(usb.SendData(Bytes{}));
+}
+
+TEST_F(UsbCommTest, UnusableReportLengthsAreRefused) {
+  struct Lengths {
+    std::size_t in, out;
+  };
+  for (Lengths l : {Lengths{65, 2}, Lengths{65, 0}, Lengths{65, 5000}, Lengths{1, 65}}) {
+    FakeHidBackend other;
+    auto& dev = other.AddDevice("/dev/hidraw1", UsbSettings::kVendorId, UsbSettings::kProductId);
+    dev.inputReportLength = l.in;
+    dev.outputReportLength = l.out;
+    USB_Comm comm(other, scheduler);
+    EXPECT_FALSE(comm.Connect()) << l.in << "/" << l.out;
+    EXPECT_FALSE(comm.SendData(Bytes(10, 1)));
+    EXPECT_TRUE(dev.written.empty());
+    EXPECT_EQ(dev.openHandles, 0);
+  }
+}
+
+TEST_F(UsbCommTest, UnusableDeviceIsPassedOverForTheNext) {
+  auto& bad = bus.AddDevice("/dev/hidraw1", UsbSettings::kVendorId, UsbSettings::kProductId);
+  bad.outputReportLength = 2;
+  AddProcessor();
+  ASSERT_TRUE(usb.Connect());
+  EXPECT_EQ(usb.DevicePath(), "/dev/hidraw7");
+}
+
+TEST_F(UsbCommTest, ReportsWithoutDataRaiseNothing) {
+  auto& dev = AddProcessor();
+  Tick();
+  ASSERT_TRUE(usb.IsOpen());
+  dev.inputQueue.push_back(Report(1, 3, {1, 2, 3}));
+  dev.inputQueue.push_back(Report(2, 0, {1, 2, 3}));
+  dev.inputQueue.push_back(Bytes{2});
+  dev.inputQueue.push_back(Report(2, 2, {7, 8}));
+  Tick();
+  EXPECT_EQ(arrived, std::vector<Bytes>{(Bytes{7, 8})});
+}
+
+TEST_F(UsbCommTest, WaitingReportsArriveInOneTickInOrder) {
+  auto& dev = AddProcessor();
+  Tick();
+  dev.inputQueue.push_back(Report(2, 1, {0xA1}));
+  dev.inputQueue.push_back(Report(2, 2, {0xB1, 0xB2}));
+  dev.inputQueue.push_back(Report(2, 3, {0xC1, 0xC2, 0xC3}));
+  Tick();
+  EXPECT_EQ(arrived, (std::vector<Bytes>{{0xA1}, {0xB1, 0xB2}, {0xC1, 0xC2, 0xC3}}));
+  EXPECT_TRUE(dev.inputQueue.empty());
+}
+
+TEST_F(UsbCommTest, LengthByteBeyondReportIsCut) {
+  auto& dev = AddProcessor();
+  Tick();
+  Bytes full(63);
+  std::iota(full.begin(), full.end(), std::uint8_t{1});
+  dev.inputQueue.push_back(Report(2, 200, full));
+  // A short read: the report ends after 10 bytes whatever its length byte says.
+  dev.inputQueue.push_back(Bytes{2, 20, 1, 2, 3, 4, 5, 6, 7, 8});
+  Tick();
+  ASSERT_EQ(arrived.size(), 2u);
+  EXPECT_EQ(arrived[0], full);
+  EXPECT_EQ(arrived[1], (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST_F(UsbCommTest, EnumeratesEveryTickUntilFound) {
+  Tick(100);
+  EXPECT_EQ(bus.enumerations, 100);
+  auto& dev = AddProcessor();
+  Tick();
+  EXPECT_TRUE(usb.IsOpen());
+  EXPECT_EQ(dev.opens, 1);
+  const int before = bus.enumerations;
+  Tick(5);
+  EXPECT_EQ(bus.enumerations, before);
+}
+
+TEST_F(UsbCommTest, ReopensEvery101stTickOnceFound) {
+  auto& dev = AddProcessor();
+  Tick();  // found at the first tick
+  EXPECT_EQ(bus.enumerations, 1);
+  Tick(99);
+  EXPECT_EQ(bus.enumerations, 1);
+  Tick();
+  EXPECT_EQ(bus.enumerations, 2);
+  EXPECT_EQ(dev.opens, 2);
+  EXPECT_EQ(usb.usbplugticks, 0);
+  Tick(100);
+  EXPECT_EQ(bus.enumerations, 2);
+  Tick();
+  EXPECT_EQ(bus.enumerations, 3);
+  EXPECT_EQ(dev.openHandles, 1);
+}
+
+TEST_F(UsbCommTest, UnpluggedProcessorIsFoundAgainByTheReopen) {
+  auto& dev = AddProcessor();
+  Tick(50);
+  bus.Unplug(dev);
+  Tick(50);  // tick 100
+  EXPECT_EQ(bus.enumerations, 1);
+  Tick();  // tick 101: reopen finds nothing
+  EXPECT_EQ(bus.enumerations, 2);
+  EXPECT_FALSE(usb.IsOpen());
+  EXPECT_EQ(usb.OutputReportLength(), 65u);  // lengths are kept
+  bus.Plug(dev);
+  Tick(100);
+  EXPECT_EQ(bus.enumerations, 2);
+  EXPECT_FALSE(usb.IsOpen());
+  Tick();  // tick 202
+  EXPECT_TRUE(usb.IsOpen());
+  dev.inputQueue.push_back(Report(2, 1, {0x42}));
+  Tick();
+  EXPECT_EQ(arrived, std::vector<Bytes>{{0x42}});
+}
+
+TEST_F(UsbCommTest, ReopenDeliversWaitingReportsFirst) {
+  auto& dev = AddProcessor();
+  Tick(100);
+  dev.inputQueue.push_back(Report(2, 1, {0x11}));
+  dev.inputQueue.push_back(Report(2, 1, {0x22}));
+  Tick();  // the reopen tick
+  EXPECT_EQ(dev.opens, 2);
+  EXPECT_EQ(arrived, (std::vector<Bytes>{{0x11}, {0x22}}));
+}
+
+// A handler may run a reply wait that drives the scheduler; the poll tick
+// must not run again inside its own delivery.
+TEST_F(UsbCommTest, TicksDoNotNestInsideDataArrival) {
+  auto& dev = AddProcessor();
+  Tick();
+  int depth = 0;
+  int deepest = 0;
+  usb.SetDataArrival([&](std::span<const std::uint8_t> p) {
+    arrived.emplace_back(p.begin(), p.end());
+    deepest = std::max(deepest, ++depth);
+    clock.Advance(50);
+    scheduler.RunDue();
+    --depth;
+  });
+  dev.inputQueue.push_back(Report(2, 1, {0x01}));
+  dev.inputQueue.push_back(Report(2, 1, {0x02}));
+  Tick();
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(arrived, (std::vector<Bytes>{{0x01}, {0x02}}));
+  EXPECT_TRUE(scheduler.Enabled(usb.Timer1()));
+}
+
+TEST_F(UsbCommTest, WriteAfterReplugSucceedsThroughRetry) {
+  auto& dev = AddProcessor();
+  Tick();
+  bus.Unplug(dev);
+  bus.Plug(dev);
+  int connects = 0;
+  usb.SetConnectResult([&](bool found) { connects += found ? 1 : 0; });
+  ASSERT_TRUE(usb.SendData(Bytes{0xFF}));
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(dev.written, std::vector<Bytes>{Report(1, 1, {0xFF})});
+}
+
+TEST_F(UsbCommTest, SecondFailedWriteStopsTheFrame) {
+  auto& dev = AddProcessor();
+  Tick();
+  dev.failingWrites = 1;
+  ASSERT_TRUE(usb.SendData(Bytes(70, 3)));  // first piece retried once
+  EXPECT_EQ(dev.written.size(), 2u);
+  dev.written.clear();
+  const Bytes frame(183, 9);
+  dev.failingWrites = 1;
+  ASSERT_TRUE(usb.SendData(frame));
+  EXPECT_EQ(dev.written.size(), 3u);
+  dev.written.clear();
+  dev.failingWrites = 2;
+  EXPECT_FALSE(usb.SendData(frame));
+  EXPECT_TRUE(dev.written.empty());  // later pieces are not sent
+  bus.Unplug(dev);
+  EXPECT_FALSE(usb.SendData(frame));
+}
+
+TEST_F(UsbCommTest, IdentifierTextsSelectTheDevice) {
+  usb.SetVendorID("&H4d8");
+  usb.SetProductID("&HF00D");
+  usb.Connect();
+  EXPECT_EQ(bus.lastVendorId, 0x04D8);
+  EXPECT_EQ(bus.lastProductId, 0xF00D);
+
+  const std::pair<std::string, std::uint16_t> cases[] = {
+      {"&H1209", 0x1209},
+      {"&hffff", 0xFFFF},
+      {"&H12345", 0x2345},
+      {"4660", 4660},
+      {" &H10", 0x10},
+      {"&H", 0},
+      {"", 0},
+      {"zz", 0},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(USB_Comm::IdFromText(text), value) << text;
+  for (std::uint16_t id : {0x0000, 0x0001, 0x04D8, 0xABCD, 0xFFFF})
+    EXPECT_EQ(USB_Comm::IdFromText(USB_Comm::IdText(id)), id);
+  EXPECT_EQ(USB_Comm::IdText(0xABC), "&HABC");
+}
+
+TEST_F(UsbCommTest, EmptyProductIdTakesBothDefaults) {
+  USB_Comm comm(bus, scheduler);
+  comm.ReadProperties({false, 7, std::string(), std::string("&H4D8")});
+  EXPECT_EQ(comm.VendorID(), USB_Comm::IdText(UsbSettings::kVendorId));
+  EXPECT_EQ(comm.ProductID(), USB_Comm::IdText(UsbSettings::kProductId));
+  EXPECT_EQ(comm.ReadTimeOut(), 7);
+  EXPECT_FALSE(scheduler.Enabled(comm.Timer1()));
+  EXPECT_TRUE(scheduler.Enabled(usb.Timer1()));
+}
+
+TEST_F(UsbCommTest, ReadDataOnlyWithoutAutoRead) {
+  auto& dev = AddProcessor();
+  Bytes out;
+  EXPECT_FALSE(usb.ReadData(out));
+  USB_Comm comm(bus, scheduler);
+  comm.ReadProperties({false, 0, std::nullopt, std::nullopt});
+  dev.inputQueue.push_back(Report(2, 2, {5, 6}, 65));
+  ASSERT_TRUE(comm.ReadData(out));
+  ASSERT_EQ(out.size(), 64u);  // the report without its identifier byte
+  EXPECT_EQ(out[0], 2);
+  EXPECT_EQ(out[1], 5);
+  EXPECT_FALSE(comm.ReadData(out));  // nothing waiting: time-out, reconnect, time-out
+}
+
+}  // namespace
+}  // namespace brelix

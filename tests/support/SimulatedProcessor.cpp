@@ -1,0 +1,210 @@
+#include "tests/support/SimulatedProcessor.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "link/CommandFrame.h"
+
+namespace brelix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kStart = 0xFE;
+constexpr std::uint8_t kKeepAlive = 0xFF;
+constexpr std::uint8_t kSearch = 0xFA;
+constexpr std::size_t kRequestHeader = 6;
+
+std::uint8_t RawSum(std::span<const std::uint8_t> bytes) {
+  return static_cast<std::uint8_t>(std::accumulate(bytes.begin(), bytes.end(), 0u) & 0xFFu);
+}
+
+bool ChecksumOk(const Bytes& frame) {
+  const std::span<const std::uint8_t> body(frame.data(), frame.size() - 1);
+  // The search frame keeps its plain sum; command frames map 253..255 to 0.
+  const std::uint8_t want = frame[1] == kSearch ? RawSum(body) : CommandFrame::Checksum(body);
+  return frame.back() == want;
+}
+
+}  // namespace
+
+SimulatedProcessor::SimulatedProcessor(const Clock& clock) : clock_(clock) {}
+
+std::size_t SimulatedProcessor::DefaultPageBytes(int block) {
+  switch (block) {
+    case 0:
+      return 122;
+    case 1:
+      return 132;
+    case 3:
+      return 176;
+    case 4:
+      return 110;
+    case 7:
+      return 82;
+    case 8:
+      return 18;
+    case 10:
+      return 88;
+    default:
+      return 0;
+  }
+}
+
+std::vector<std::uint8_t>& SimulatedProcessor::PageData(int mode, int block) {
+  auto [it, added] = pages_.try_emplace({mode, block});
+  if (added) {
+    it->second.resize(DefaultPageBytes(block));
+    for (std::size_t i = 0; i < it->second.size(); ++i)
+      it->second[i] = static_cast<std::uint8_t>((mode * 31 + block * 17 + i) % 250);
+  }
+  return it->second;
+}
+
+std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
+    std::uint8_t cmd) const {
+  std::vector<Bytes> out;
+  for (const Bytes& f : frames_)
+    if (f[1] == cmd) out.push_back(f);
+  return out;
+}
+
+void SimulatedProcessor::ReceiveFromHost(std::span<const std::uint8_t> payload) {
+  for (const std::uint8_t b : payload) ReceiveByte(b);
+}
+
+void SimulatedProcessor::ReceiveByte(std::uint8_t b) {
+  if (b == kStart) {
+    rx_.assign(1, b);
+    return;
+  }
+  if (b == kKeepAlive) {
+    ++keepAlives_;
+    if (!silent_ && answerKeepAlives_) Queue({kKeepAlive});
+    return;
+  }
+  if (rx_.empty()) return;
+  rx_.push_back(b);
+  if (rx_.size() <= kRequestHeader) {
+    if (rx_.size() == kRequestHeader && rx_[5] <= kRequestHeader) {
+      ++badFrames_;
+      rx_.clear();
+    }
+    return;
+  }
+  if (rx_.size() == rx_[5]) {
+    const Bytes frame = std::move(rx_);
+    rx_.clear();
+    HandleFrame(frame);
+  }
+}
+
+void SimulatedProcessor::HandleFrame(const Bytes& frame) {
+  if (!ChecksumOk(frame)) {
+    ++badFrames_;
+    return;
+  }
+  frames_.push_back(frame);
+  if (dropNext_ > 0) {
+    --dropNext_;
+    return;
+  }
+  if (silent_) return;
+  if (const std::optional<Bytes> data = Answer(frame)) Reply(*data);
+}
+
+std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes& frame) {
+  const std::uint8_t cmd = frame[1];
+  const int mode = frame[2];
+  const int address = frame[3] * 256 + frame[4];
+  const Bytes data(frame.begin() + kRequestHeader, frame.end() - 1);
+  switch (cmd) {
+    case kSearch: {
+      if (!std::equal(data.begin(), data.end(), settings_.DeviceSearchTag.begin(),
+                      settings_.DeviceSearchTag.end()))
+        return std::nullopt;
+      Bytes id(settings_.DeviceIdReply.begin(), settings_.DeviceIdReply.end());
+      id.push_back(variant_);
+      return id;
+    }
+    case 0:
+      paramWrites_.push_back({mode, address, data});
+      return Bytes{cmd, kAckByte};
+    case 1:
+    case 11:
+      return Shortened(PageData(mode, frame[3]));
+    case 2:
+      PageData(mode, frame[3]) = data;
+      return Bytes{cmd, kAckByte};
+    case 3:
+      for (int block = 0; block <= 10; ++block)
+        PageData(mode, block) = PageData(currentMode_, block);
+      storedModes_.push_back(mode);
+      return Bytes{cmd, kAckByte};
+    case 8:
+      return AnswerPassword(frame);
+    case 9:
+      return Shortened({cmd, static_cast<std::uint8_t>(currentMode_)});
+    case 14:
+      return Bytes{cmd, kAckByte};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::AnswerPassword(const Bytes& frame) {
+  const int level = frame[3];
+  const int operation = frame[4];
+  const Bytes data(frame.begin() + kRequestHeader, frame.end() - 1);
+  if (operation != 0 && operation != 1) return {8, kAckByte};
+  if (level < 0 || level > 2) return {8, kRejected};
+  Bytes& pwd = passwords_[level];
+  const std::size_t n = pwd.size();
+  const bool sizeOk = data.size() == (operation == 0 ? n : 2 * n);
+  const bool match = sizeOk && std::equal(pwd.begin(), pwd.end(), data.begin());
+  if (match && operation == 1) pwd.assign(data.begin() + n, data.end());
+  return {8, match ? kAccepted : kRejected};
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::Shortened(Bytes data) const {
+  data.resize(data.size() - std::min<std::size_t>(data.size(), std::max(shortData_, 0)));
+  return data;
+}
+
+void SimulatedProcessor::Reply(std::span<const std::uint8_t> data) {
+  Bytes frame;
+  frame.push_back(kStart);
+  frame.push_back(static_cast<std::uint8_t>(data.size() + 3));
+  frame.insert(frame.end(), data.begin(), data.end());
+  std::uint8_t sum = CommandFrame::Checksum(frame);
+  // A wrong checksum that is still an ordinary byte.
+  if (badChecksums_) sum = sum >= 252 ? 0 : sum + 1;
+  frame.push_back(sum);
+  for (std::size_t at = 0; at < frame.size(); at += splitSize_) {
+    const std::size_t n = std::min(splitSize_, frame.size() - at);
+    Queue(Bytes(frame.begin() + at, frame.begin() + at + n));
+  }
+}
+
+void SimulatedProcessor::Queue(std::vector<std::uint8_t> payload) {
+  std::int64_t at = clock_.NowMs() + latencyMs_;
+  // Replies leave in the order the requests came, whatever the latency.
+  if (!ready_.empty()) at = std::max(at, ready_.back().first);
+  ready_.emplace_back(at, std::move(payload));
+}
+
+std::vector<std::vector<std::uint8_t>> SimulatedProcessor::TakeReady(std::int64_t nowMs) {
+  std::vector<Bytes> out;
+  while (!ready_.empty() && ready_.front().first <= nowMs) {
+    out.push_back(std::move(ready_.front().second));
+    ready_.pop_front();
+  }
+  return out;
+}
+
+std::optional<std::int64_t> SimulatedProcessor::NextReadyMs() const {
+  if (ready_.empty()) return std::nullopt;
+  return ready_.front().first;
+}
+
+}  // namespace brelix

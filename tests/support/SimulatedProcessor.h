@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "link/DeviceSettings.h"
+#include "platform/Clock.h"
+
+namespace brelix {
+
+// The processor's side of the link, over bytes. It takes the payloads of
+// the console's output reports (frames may span several of them), answers
+// as the processor does and hands its replies back as input report
+// payloads once their latency has passed:
+// - the search frame with the identification reply (variant byte after it),
+// - the keep-alive byte 0xFF with 0xFF,
+// - commands 0, 2, 3, 8 and 14 with an acknowledgement (command 8: "S" in
+//   data byte 1 when the password is accepted),
+// - commands 1 and 11 with the page data of the mode and block they name,
+// - command 9 with the current mode in data byte 1,
+// - the key-reset byte 0xFD when asked to.
+// Switches make it slow, silent, forgetful, wrong or terse.
+class SimulatedProcessor {
+ public:
+  // Payload bytes of one input report of 65 bytes.
+  static constexpr std::size_t kReportPayload = 63;
+  static constexpr int kDefaultLatencyMs = 2;
+  static constexpr std::uint8_t kAckByte = 'K';
+  static constexpr std::uint8_t kAccepted = 'S';
+  static constexpr std::uint8_t kRejected = 'F';
+
+  struct ParamWrite {
+    int selector = 0;
+    int address = 0;
+    std::vector<std::uint8_t> data;
+  };
+
+  explicit SimulatedProcessor(const Clock& clock);
+
+  // Payload of one output report from the console.
+  void ReceiveFromHost(std::span<const std::uint8_t> payload);
+  // Reply chunks whose latency has passed, each one input report's payload.
+  std::vector<std::vector<std::uint8_t>> TakeReady(std::int64_t nowMs);
+  // When the next chunk is ready, if any is queued.
+  std::optional<std::int64_t> NextReadyMs() const;
+
+  // --- switches ---
+  void SetLatencyMs(int ms) { latencyMs_ = ms; }
+  // Answers nothing at all, neither frames nor keep-alives.
+  void SetSilent(bool silent) { silent_ = silent; }
+  void SetAnswerKeepAlives(bool answer) { answerKeepAlives_ = answer; }
+  // Every reply frame carries a wrong checksum.
+  void SetBadChecksums(bool bad) { badChecksums_ = bad; }
+  // Page and mode replies carry this many data bytes fewer.
+  void SetShortData(int missingBytes) { shortData_ = missingBytes; }
+  // Payload bytes per input report; replies longer than this are split.
+  void SetSplitSize(std::size_t bytes) { splitSize_ = bytes == 0 ? 1 : bytes; }
+  // The byte after the identification text: '1' or '3' (or anything).
+  void SetVariant(std::uint8_t variant) { variant_ = variant; }
+  void SetSettings(const DeviceSettings& settings) { settings_ = settings; }
+  // The next n request frames are lost (received and recorded, not answered).
+  void DropNextRequests(int n) { dropNext_ = n; }
+
+  // --- spontaneous traffic ---
+  void SendKeyReset() { Queue({0xFD}); }
+  // Any bytes as one input report payload (garbage, hand-made frames).
+  void SendRaw(std::vector<std::uint8_t> payload) { Queue(std::move(payload)); }
+
+  // --- state ---
+  // Every complete frame received with a good checksum, search frames too.
+  const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
+  // Frames received with command byte cmd.
+  std::vector<std::vector<std::uint8_t>> FramesWithCommand(std::uint8_t cmd) const;
+  int KeepAlivesReceived() const { return keepAlives_; }
+  int BadFramesReceived() const { return badFrames_; }
+  const std::vector<ParamWrite>& ParamWrites() const { return paramWrites_; }
+
+  // The data bytes of a page (command 1 and 11 replies, command 2 writes).
+  // An unset page holds DefaultPageBytes(block) bytes of a pattern that
+  // differs between modes and blocks.
+  std::vector<std::uint8_t>& PageData(int mode, int block);
+  static std::size_t DefaultPageBytes(int block);
+
+  int CurrentMode() const { return currentMode_; }
+  void SetCurrentMode(int mode) { currentMode_ = mode; }
+  // Digits (0..9) of the password of level 0, 1 or 2.
+  const std::vector<std::uint8_t>& Password(int level) const { return passwords_.at(level); }
+  void SetPassword(int level, std::vector<std::uint8_t> digits) {
+    passwords_.at(level) = std::move(digits);
+  }
+  // User modes stored into by command 3, in order.
+  const std::vector<int>& StoredModes() const { return storedModes_; }
+
+ private:
+  void ReceiveByte(std::uint8_t b);
+  void HandleFrame(const std::vector<std::uint8_t>& frame);
+  std::optional<std::vector<std::uint8_t>> Answer(const std::vector<std::uint8_t>& frame);
+  std::vector<std::uint8_t> AnswerPassword(const std::vector<std::uint8_t>& frame);
+  std::vector<std::uint8_t> Shortened(std::vector<std::uint8_t> data) const;
+  void Reply(std::span<const std::uint8_t> data);
+  void Queue(std::vector<std::uint8_t> payload);
+
+  const Clock& clock_;
+  DeviceSettings settings_;
+  int latencyMs_ = kDefaultLatencyMs;
+  bool silent_ = false;
+  bool answerKeepAlives_ = true;
+  bool badChecksums_ = false;
+  int shortData_ = 0;
+  std::size_t splitSize_ = kReportPayload;
+  std::uint8_t variant_ = '1';
+  int dropNext_ = 0;
+
+  std::vector<std::uint8_t> rx_;
+  std::deque<std::pair<std::int64_t, std::vector<std::uint8_t>>> ready_;
+  std::vector<std::vector<std::uint8_t>> frames_;
+  int keepAlives_ = 0;
+  int badFrames_ = 0;
+  std::vector<ParamWrite> paramWrites_;
+  std::map<std::pair<int, int>, std::vector<std::uint8_t>> pages_;
+  int currentMode_ = 0;
+  std::array<std::vector<std::uint8_t>, 3> passwords_{std::vector<std::uint8_t>{1, 2, 3, 4},
+                                                      std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6},
+                                                      std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}};
+  std::vector<int> storedModes_;
+};
+
+}  // namespace brelix
