@@ -1,0 +1,15 @@
+#include "tests/support/qt/QtTestApp.h"
+
+#include <QApplication>
+
+namespace brelix::test {
+
+void EnsureQtApp() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "brelix_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+}
+
+}  // namespace brelix::test

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace brelix::test {
+
+// Makes sure one QApplication exists for the whole test program (widgets
+// and fonts need it); created on first use, lives until the program ends.
+void EnsureQtApp();
+
+}  // namespace brelix::test
