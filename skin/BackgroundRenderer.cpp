@@ -30,10 +30,11 @@ void BackgroundRenderer::RenderAncestors(QWidget& parent, QPainter& p, const QRe
   if (!IsOpaque(parent) && parent.parentWidget()) {
     RenderAncestors(*parent.parentWidget(), p, area.translated(parent.pos()));
   }
-  p.save();
-  p.translate(-area.topLeft());
-  parent.render(&p, QPoint(), QRegion(area), OwnDrawingFlags(parent));
-  p.restore();
+  // render() puts the top-left of the source region at the target offset;
+  // a control reaching past its parent's edge keeps its pixels in place.
+  const QRect visible = area & parent.rect();
+  if (visible.isEmpty()) return;
+  parent.render(&p, visible.topLeft() - area.topLeft(), QRegion(visible), OwnDrawingFlags(parent));
 }
 
 void BackgroundRenderer::RenderSiblingsBelow(const QWidget& control, QPainter& p) {
