@@ -50,7 +50,8 @@ void C_ProgressBar::Redraw() {
 }
 
 void C_ProgressBar::DrawBar() {
-  if (canvas_.isNull()) return;
+  // A hidden widget gets its resize event only when shown; follow the size.
+  if (canvas_.size() != size().expandedTo(QSize(1, 1))) ResizeCanvas();
   const int W = canvas_.width();
   const int H = canvas_.height();
   QPainter p(&canvas_);
@@ -98,7 +99,9 @@ void C_ProgressBar::ResizeCanvas() {
   canvas_.fill(kBackground);
 }
 
-void C_ProgressBar::resizeEvent(QResizeEvent*) { ResizeCanvas(); }
+void C_ProgressBar::resizeEvent(QResizeEvent*) {
+  if (canvas_.size() != size().expandedTo(QSize(1, 1))) ResizeCanvas();
+}
 
 void C_ProgressBar::showEvent(QShowEvent*) { DrawBar(); }
 
