@@ -39,6 +39,7 @@ class MouseWheelTest : public ::testing::Test {
     return QApplication::sendEvent(&curve, &e);
   }
 
+  test::QtApp app;
   Curve curve;
   QWidget* child = nullptr;
   MouseWheel hook;

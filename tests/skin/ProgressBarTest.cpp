@@ -20,6 +20,7 @@ class ProgressBarTest : public ::testing::Test {
   QRgb At(int x, int y = kRow) const { return bar.Canvas().pixel(x, y); }
   QRgb Background() const { return C_ProgressBar::kBackground.rgb(); }
 
+  test::QtApp app;
   static constexpr int kRow = 36;
   C_ProgressBar bar;
 };

@@ -84,6 +84,7 @@ class SkinnedControlTest : public ::testing::Test {
             << x << "," << y;
   }
 
+  test::QtApp app;
   test::FakeSkinModel model;
   SkinImages images{test::TestImageSource().Source(), [](const QString&) {}};
   GdiDraw gdi{images, model};

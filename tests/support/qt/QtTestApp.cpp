@@ -9,7 +9,8 @@ void EnsureQtApp() {
   static int argc = 1;
   static char name[] = "brelix_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
+  // Never destroyed: tearing it down after Qt's own statics at exit crashes.
+  new QApplication(argc, argv);
 }
 
 }  // namespace brelix::test

@@ -6,4 +6,10 @@ namespace brelix::test {
 // and fonts need it); created on first use, lives until the program ends.
 void EnsureQtApp();
 
+// As a fixture's first member, makes the application exist before any
+// widget member is built.
+struct QtApp {
+  QtApp() { EnsureQtApp(); }
+};
+
 }  // namespace brelix::test
