@@ -264,7 +264,10 @@ void DrawComboArrow(QPainter& p, const SkinImageSpec& s) {
 
 void DrawItemLabel(QPainter& p, const SkinImageSpec& s) {
   const QColor pale(0xe4, 0xee, 0xf8);
-  if (s.height >= 16) {
+  if (s.id >= 229 && s.id <= 239) {
+    // Drawn over the 52-pixel frame of its list (image 393).
+    PixelFont::DrawCentred(p, Label(s), 0, 0, 52, s.height, 1, pale);
+  } else if (s.height >= 16) {
     PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, pale);
   } else {
     PixelFont::Draw(p, Label(s), 0, (s.height - 7) / 2, 1, pale);
