@@ -343,7 +343,8 @@ void DrawPushButton(QPainter& p, const SkinImageSpec& s) {
     Plate(p, r, 4, QColor(0x33, 0x38, 0x40), QColor(0x1c, 0x1f, 0x24), kEdge);
   }
   const QColor ink = grey ? kTextDim : (lit ? QColor(Qt::white) : kText);
-  const int scale = s.height >= 20 && PixelFont::TextWidth(Label(s), 2) <= s.width - 8 ? 2 : 1;
+  // Words stay at the small size on every button; a lone sign is doubled.
+  const int scale = Label(s).size() == 1 ? 2 : 1;
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, scale, ink);
 }
 

@@ -23,6 +23,7 @@ class GdiDrawTest : public ::testing::Test {
     source.Add(101, TestImageSource::Coordinates(6, 4));
     source.Add(102, TestImageSource::Quadrants(8, 8));
     source.Add(103, TestImageSource::Coordinates(6, 6));
+    source.Add(104, TestImageSource::Coordinates(10, 6));
     images = std::make_unique<SkinImages>(source.Source(), [](const QString&) {});
     images->LoadSkinImages();
     gdi = std::make_unique<GdiDraw>(*images, model);
@@ -53,6 +54,12 @@ class GdiDrawTest : public ::testing::Test {
 };
 
 QRgb Coord(int x, int y) { return qRgb(10 * x + 5, 10 * y + 5, 128); }
+
+// Turned images are filtered; a channel may move by a step or two.
+bool Near(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) <= 2 && std::abs(qGreen(a) - qGreen(b)) <= 2 &&
+         std::abs(qBlue(a) - qBlue(b)) <= 2 && qAlpha(a) == qAlpha(b);
+}
 
 TEST_F(GdiDrawTest, DrawsWholeAtNaturalSizeWhenHIsZero) {
   QPainter p(&canvas);
@@ -101,9 +108,22 @@ TEST_F(GdiDrawTest, NinetyDegreesTurnsAboutTheCentreInsideItsRectangle) {
   EXPECT_EQ(At(1, 6), qRgb(255, 255, 255));
 }
 
+TEST_F(GdiDrawTest, AWideImageTurnsAboutItsOwnCentre) {
+  QPainter p(&canvas);
+  float angle = 90;
+  gdi->DrawPNG("104", p, 9, 9, angle, 0, 0);
+  p.end();
+  // 10 x 6 about (5, 3): 6 wide from x 2, 10 high from y -2 (cut at the top).
+  EXPECT_EQ(Drawn(), QRect(2, 0, 6, 8));
+  // The image's left column ends up as the top row, read right to left.
+  EXPECT_TRUE(Near(At(7, 7), Coord(9, 0)));
+  EXPECT_TRUE(Near(At(2, 7), Coord(9, 5)));
+  EXPECT_TRUE(Near(At(2, 0), Coord(2, 5)));
+}
+
 TEST_F(GdiDrawTest, UnknownOrMalformedIdentifierDrawsNothing) {
   QPainter p(&canvas);
-  for (const char* id : {"104", "395", "500", "99", "-3", "abc", "", "1e400", "101x"}) {
+  for (const char* id : {"105", "395", "500", "99", "-3", "abc", "", "1e400", "101x"}) {
     float angle = 0;
     gdi->DrawPNG(id, p, 0, 0, angle, 0, 0);
     gdi->DrawPNGLowerPart(id, p, 0);
