@@ -140,6 +140,23 @@ TEST_F(SkinnedControlTest, AControlPastItsParentsEdgeKeepsItsPixelsInPlace) {
   EXPECT_EQ(bg.pixel(19, 11), PatternParent::Pattern(15, 8));
 }
 
+TEST_F(SkinnedControlTest, ShowHideCaptureLeavesTheControlShown) {
+  parent.show();
+  control->show();
+  control->BkGround_Init(true);
+  EXPECT_TRUE(control->isVisible());
+  EXPECT_EQ(control->Background().pixel(10, 10), PatternParent::Pattern(20, 17));
+}
+
+TEST_F(SkinnedControlTest, EveryBkGroundInitReplacesTheSurfaces) {
+  control->BkGround_Init(false);
+  control->setGeometry(30, 20, 8, 6);
+  control->BkGround_Init(false);
+  EXPECT_EQ(control->Background().size(), QSize(8, 6));
+  EXPECT_EQ(control->Frame().size(), QSize(8, 6));
+  EXPECT_EQ(control->Background().pixel(5, 5), PatternParent::Pattern(35, 25));
+}
+
 TEST_F(SkinnedControlTest, NoCaptureWhileTheAppCloses) {
   control->BkGround_Init(false);
   const QImage before = control->Background();
