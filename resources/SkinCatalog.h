@@ -193,7 +193,7 @@ inline constexpr std::array kSkinRows = {
 // clang-format on
 
 // One image of the catalogue.
-struct SkinImageSpec {
+struct SkinImageEntry {
   int id = 0;
   int width = 0;
   int height = 0;
@@ -204,17 +204,17 @@ struct SkinImageSpec {
 };
 
 // The row entry of id, or an entry with id 0 when id is not a skin image.
-constexpr SkinImageSpec FindSkinSpec(int id) {
+constexpr SkinImageEntry FindSkinEntry(int id) {
   for (const SkinImageRow& row : kSkinRows) {
     if (id < row.first || id > row.last) continue;
-    SkinImageSpec spec{id, row.width, row.height, row.role, row.tone, id - row.first, {}};
+    SkinImageEntry entry{id, row.width, row.height, row.role, row.tone, id - row.first, {}};
     std::string_view rest = row.labels;
-    for (int k = 0; k < spec.offset && !rest.empty(); ++k) {
+    for (int k = 0; k < entry.offset && !rest.empty(); ++k) {
       const auto bar = rest.find('|');
       rest = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);
     }
-    spec.label = rest.substr(0, rest.find('|'));
-    return spec;
+    entry.label = rest.substr(0, rest.find('|'));
+    return entry;
   }
   return {};
 }
@@ -222,7 +222,7 @@ constexpr SkinImageSpec FindSkinSpec(int id) {
 // Images that are byte-identical share one drawing: the id that is drawn
 // for id. The 64 placeholders all share image 109.
 constexpr int SharedDrawingId(int id) {
-  if (FindSkinSpec(id).role == SkinRole::Placeholder) return 109;
+  if (FindSkinEntry(id).role == SkinRole::Placeholder) return 109;
   switch (id) {
     case 107:
       return 102;

@@ -32,11 +32,11 @@ constexpr std::array<QRgb, 17> kBandColours = {
     0x52e733, 0x3a8be4, 0xc01ae6, 0xf42129, 0x5800f8, 0xbeff08, 0x1bb4ff, 0x29ffa9, 0x6cb75e,
     0x5f8ab4, 0xa257b6, 0xbc5456, 0x6f4fbf, 0xa4c64e, 0x549fc2, 0x966420, 0xf42129};
 
-bool IsSecond(const SkinImageSpec& s) {
+bool IsSecond(const SkinImageEntry& s) {
   return s.tone == SkinTone::Pressed || (s.tone == SkinTone::Pair && s.offset % 2 == 1);
 }
 
-QString Label(const SkinImageSpec& s) {
+QString Label(const SkinImageEntry& s) {
   return QString::fromUtf8(s.label.data(), static_cast<qsizetype>(s.label.size()));
 }
 
@@ -74,18 +74,18 @@ void LitBar(QPainter& p, QRectF r, SkinTone tone, bool vertical) {
   p.drawRect(r);
 }
 
-void DrawPlaceholder(QPainter& p, const SkinImageSpec& s) {
+void DrawPlaceholder(QPainter& p, const SkinImageEntry& s) {
   PixelFont::DrawCentred(p, QString(QChar(0x65e0)), 0, 0, s.width, s.height, 2, kTextDim);
 }
 
-void DrawValueBox(QPainter& p, const SkinImageSpec& s) {
+void DrawValueBox(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 2, QColor(0x08, 0x0a, 0x0c), QColor(0x12, 0x15, 0x19),
         kEdge);
 }
 
 // Vertical output fader: the groove runs from row 26 to 149 of the control,
 // which draws this image two rows lower.
-void DrawFaderBack(QPainter& p, const SkinImageSpec& s) {
+void DrawFaderBack(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 4, kPlateLight, kPlate, kEdge);
   Groove(p, QRectF(29, 22, 5, 128));
   p.setPen(QPen(kTextDim, 1));
@@ -97,11 +97,11 @@ void DrawFaderBack(QPainter& p, const SkinImageSpec& s) {
   }
 }
 
-void DrawFaderFill(QPainter& p, const SkinImageSpec& s) {
+void DrawFaderFill(QPainter& p, const SkinImageEntry& s) {
   LitBar(p, QRectF(30, 26, 3, 124), s.tone, true);
 }
 
-void DrawFaderCap(QPainter& p, const SkinImageSpec& s) {
+void DrawFaderCap(QPainter& p, const SkinImageEntry& s) {
   const bool focus = IsSecond(s);
   Plate(p, QRectF(0, 0, 14, 20), 2, QColor(0xd2, 0xd6, 0xdc), QColor(0x7e, 0x84, 0x8d),
         focus ? kBlueLight : QColor(0x20, 0x23, 0x28));
@@ -114,10 +114,10 @@ void DrawFaderCap(QPainter& p, const SkinImageSpec& s) {
 }
 
 // Equaliser band strip; s selects the tall form (EQNormalStyle 1).
-int EqStyle(const SkinImageSpec& s) { return s.height > 200 ? 1 : 0; }
+int EqStyle(const SkinImageEntry& s) { return s.height > 200 ? 1 : 0; }
 int EqTrackLength(int style) { return 95 + 27 * style; }
 
-void DrawEqBack(QPainter& p, const SkinImageSpec& s) {
+void DrawEqBack(QPainter& p, const SkinImageEntry& s) {
   const int st = EqStyle(s);
   const int len = EqTrackLength(st);
   Plate(p, QRectF(0, 0, s.width, s.height), 4, kPlateLight, kPlate, kEdge);
@@ -138,7 +138,7 @@ void DrawEqBack(QPainter& p, const SkinImageSpec& s) {
   p.drawLine(QPointF(4, 150.5 + 39 * st), QPointF(s.width - 4, 150.5 + 39 * st));
 }
 
-void DrawEqFill(QPainter& p, const SkinImageSpec& s) {
+void DrawEqFill(QPainter& p, const SkinImageEntry& s) {
   LitBar(p, QRectF(22, 18, 2, EqTrackLength(EqStyle(s)) + 1), s.tone, true);
 }
 
@@ -149,13 +149,13 @@ struct HTrack {
   int centre;
 };
 
-HTrack HTrackOf(const SkinImageSpec& s) {
+HTrack HTrackOf(const SkinImageEntry& s) {
   if (s.height == 38) return {12, 134, 26};
   if (s.id == 220 || s.id == 221 || s.id == 274) return {8, 128, 12};
   return {7, 129, 12};
 }
 
-void DrawHBack(QPainter& p, const SkinImageSpec& s) {
+void DrawHBack(QPainter& p, const SkinImageEntry& s) {
   const HTrack t = HTrackOf(s);
   const int plateTop = s.height == 38 ? 14 : 0;
   Plate(p, QRectF(0, plateTop, s.width, s.height - plateTop), 4, kPlateLight, kPlate, kEdge);
@@ -168,12 +168,12 @@ void DrawHBack(QPainter& p, const SkinImageSpec& s) {
   }
 }
 
-void DrawHFill(QPainter& p, const SkinImageSpec& s) {
+void DrawHFill(QPainter& p, const SkinImageEntry& s) {
   const HTrack t = HTrackOf(s);
   LitBar(p, QRectF(t.left - 1, t.centre - 1, t.right - t.left + 2, 2), s.tone, false);
 }
 
-void DrawHCap(QPainter& p, const SkinImageSpec& s) {
+void DrawHCap(QPainter& p, const SkinImageEntry& s) {
   const bool grey = s.tone == SkinTone::Grey;
   Plate(p, QRectF(1, 0, 15, 20), 2, grey ? QColor(0x70, 0x74, 0x7a) : QColor(0xd2, 0xd6, 0xdc),
         grey ? QColor(0x4a, 0x4e, 0x54) : QColor(0x7e, 0x84, 0x8d), QColor(0x20, 0x23, 0x28));
@@ -182,7 +182,7 @@ void DrawHCap(QPainter& p, const SkinImageSpec& s) {
   p.drawRect(QRectF(7.5, 2, 2, 16));
 }
 
-void DrawBandType(QPainter& p, const SkinImageSpec& s) {
+void DrawBandType(QPainter& p, const SkinImageEntry& s) {
   const bool selected = s.tone == SkinTone::Grey || s.offset % 2 == 0;
   const QColor face = s.tone == SkinTone::Grey ? kGrey : (selected ? kBlue : kPlateLight);
   const QColor line = selected ? QColor(0x0c, 0x0e, 0x11) : kTextDim;
@@ -209,12 +209,12 @@ void DrawBandType(QPainter& p, const SkinImageSpec& s) {
   p.drawPath(path);
 }
 
-void DrawLabel(QPainter& p, const SkinImageSpec& s) {
+void DrawLabel(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 3, kPlateLight, kPlate, kEdge);
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, kText);
 }
 
-void DrawSpeaker(QPainter& p, const SkinImageSpec& s) {
+void DrawSpeaker(QPainter& p, const SkinImageEntry& s) {
   const bool muted = s.offset % 2 == 1;
   Plate(p, QRectF(0, 0, 24, 20), 3, kPlateLight, kPlate, kEdge);
   QPainterPath cone;
@@ -240,7 +240,7 @@ void DrawSpeaker(QPainter& p, const SkinImageSpec& s) {
   p.drawArc(QRectF(9, 3.5, 11, 13), -50 * 16, 100 * 16);
 }
 
-void DrawComboFrame(QPainter& p, const SkinImageSpec& s) {
+void DrawComboFrame(QPainter& p, const SkinImageEntry& s) {
   const bool light = s.id == 393;
   const qreal radius = s.id == 384 ? 1.5 : 5;
   Plate(p, QRectF(0, 0, s.width, s.height), radius, light ? QColor(0x4f, 0x9c, 0xf5) : kBlue,
@@ -248,7 +248,7 @@ void DrawComboFrame(QPainter& p, const SkinImageSpec& s) {
         light ? kBlueLight : QColor(0x4a, 0x9a, 0xff));
 }
 
-void DrawComboArrow(QPainter& p, const SkinImageSpec& s) {
+void DrawComboArrow(QPainter& p, const SkinImageEntry& s) {
   const qreal w = std::min(s.width, 13);
   const qreal left = (s.width - w) / 2.0;
   const qreal top = (s.height - 8) / 2.0;
@@ -262,7 +262,7 @@ void DrawComboArrow(QPainter& p, const SkinImageSpec& s) {
   p.drawPath(a);
 }
 
-void DrawItemLabel(QPainter& p, const SkinImageSpec& s) {
+void DrawItemLabel(QPainter& p, const SkinImageEntry& s) {
   const QColor pale(0xe4, 0xee, 0xf8);
   if (s.id >= 229 && s.id <= 239) {
     // Drawn over the 52-pixel frame of its list (image 393).
@@ -285,7 +285,7 @@ void DrawPadlock(QPainter& p, qreal x, qreal y) {
   p.drawRoundedRect(QRectF(x, y + 6, 10, 7), 1, 1);
 }
 
-void DrawPageTab(QPainter& p, const SkinImageSpec& s) {
+void DrawPageTab(QPainter& p, const SkinImageEntry& s) {
   const bool locked = s.tone == SkinTone::Locked;
   const bool selected = !locked && IsSecond(s);
   const QString text = Label(s);
@@ -304,7 +304,7 @@ void DrawPageTab(QPainter& p, const SkinImageSpec& s) {
   if (locked) DrawPadlock(p, 10, 10);
 }
 
-void DrawKnob(QPainter& p, const SkinImageSpec& s) {
+void DrawKnob(QPainter& p, const SkinImageEntry& s) {
   const QPointF c(s.width / 2.0, s.height / 2.0);
   QRadialGradient body(c.x() - 10, c.y() - 14, 52);
   body.setColorAt(0, QColor(0x5a, 0x60, 0x68));
@@ -319,7 +319,7 @@ void DrawKnob(QPainter& p, const SkinImageSpec& s) {
   p.drawLine(QPointF(c.x(), c.y() - 38), QPointF(c.x(), c.y() - 22));
 }
 
-void DrawKnobPlate(QPainter& p, const SkinImageSpec& s) {
+void DrawKnobPlate(QPainter& p, const SkinImageEntry& s) {
   const QPointF c(s.width / 2.0, s.height / 2.0);
   const QColor tick = s.tone == SkinTone::Grey ? kGrey : kTextDim;
   for (int k = 0; k <= 20; ++k) {
@@ -331,7 +331,7 @@ void DrawKnobPlate(QPainter& p, const SkinImageSpec& s) {
   }
 }
 
-void DrawPushButton(QPainter& p, const SkinImageSpec& s) {
+void DrawPushButton(QPainter& p, const SkinImageEntry& s) {
   const bool grey = s.tone == SkinTone::Grey;
   const bool lit = !grey && (IsSecond(s) || s.id == 380 || s.id == 381);
   const QRectF r(0, 0, s.width, s.height);
@@ -348,7 +348,7 @@ void DrawPushButton(QPainter& p, const SkinImageSpec& s) {
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, scale, ink);
 }
 
-void DrawIconButton(QPainter& p, const SkinImageSpec& s) {
+void DrawIconButton(QPainter& p, const SkinImageEntry& s) {
   const bool lit = IsSecond(s);
   const QRectF r(0.5, 0.5, s.width - 1, s.height - 1);
   if (lit) {
@@ -385,7 +385,7 @@ void DrawDegree(QPainter& p, int x, int y, const QColor& c) {
   p.drawEllipse(QRectF(x + 0.5, y + 0.5, 2, 2));
 }
 
-void DrawPhaseSwitch(QPainter& p, const SkinImageSpec& s) {
+void DrawPhaseSwitch(QPainter& p, const SkinImageEntry& s) {
   const bool right = IsSecond(s);
   Plate(p, QRectF(0, 0, 77, 17), 4, QColor(0xb8, 0xbe, 0xc6), QColor(0x9a, 0xa1, 0xaa),
         QColor(0x6e, 0x75, 0x7e));
@@ -411,7 +411,7 @@ void DrawRoundLight(QPainter& p, QPointF c, qreal r, const QColor& core, const Q
   p.drawEllipse(c, r, r);
 }
 
-void DrawLamp(QPainter& p, const SkinImageSpec& s) {
+void DrawLamp(QPainter& p, const SkinImageEntry& s) {
   const QString kind = Label(s);
   QColor core = QColor(0x2a, 0x2e, 0x34);
   if (kind == "BLUE") core = kBlue;
@@ -423,14 +423,14 @@ void DrawLamp(QPainter& p, const SkinImageSpec& s) {
   DrawRoundLight(p, QPointF(14.5, 15), 10, core, core.darker(170));
 }
 
-void DrawIndicator(QPainter& p, const SkinImageSpec& s) {
+void DrawIndicator(QPainter& p, const SkinImageEntry& s) {
   QColor core = QColor(0x2a, 0x2e, 0x34);
   if (s.tone == SkinTone::Grey) core = kGrey;
   if (s.tone == SkinTone::Pair && s.offset == 1) core = kBlue;
   DrawRoundLight(p, QPointF(8, 8), 6.5, core, core.darker(170));
 }
 
-void DrawStamp(QPainter& p, const SkinImageSpec& s) {
+void DrawStamp(QPainter& p, const SkinImageEntry& s) {
   const QColor red(0xe8, 0x4b, 0x4b, 210);
   p.setPen(QPen(red, 3));
   p.setBrush(QColor(0x20, 0x08, 0x08, 90));
@@ -438,7 +438,7 @@ void DrawStamp(QPainter& p, const SkinImageSpec& s) {
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 4, red);
 }
 
-void DrawCurveBack(QPainter& p, const SkinImageSpec& s) {
+void DrawCurveBack(QPainter& p, const SkinImageEntry& s) {
   QLinearGradient g(0, 0, 0, s.height);
   g.setColorAt(0, QColor(0x14, 0x18, 0x1e));
   g.setColorAt(1, QColor(0x0a, 0x0c, 0x0f));
@@ -448,7 +448,7 @@ void DrawCurveBack(QPainter& p, const SkinImageSpec& s) {
   p.drawRect(QRectF(0.5, 0.5, s.width - 1, s.height - 1));
 }
 
-void DrawMarker(QPainter& p, const SkinImageSpec& s) {
+void DrawMarker(QPainter& p, const SkinImageEntry& s) {
   if (s.tone == SkinTone::Grey) {
     DrawRoundLight(p, QPointF(6, 6), 4.5, kGrey, kGrey.darker(160));
     return;
@@ -470,7 +470,7 @@ void DrawMarker(QPainter& p, const SkinImageSpec& s) {
   PixelFont::DrawCentred(p, num, 0, 0, s.width, s.height, 1, QColor(Qt::white));
 }
 
-void DrawCheckBox(QPainter& p, const SkinImageSpec& s) {
+void DrawCheckBox(QPainter& p, const SkinImageEntry& s) {
   const bool ticked = IsSecond(s);
   Plate(p, QRectF(0, 0, 11, 11), 2, ticked ? kBlue : QColor(0x0a, 0x0c, 0x0f),
         ticked ? kBlueDark : QColor(0x14, 0x17, 0x1b), ticked ? kBlueLight : kGreyLight);
@@ -480,17 +480,17 @@ void DrawCheckBox(QPainter& p, const SkinImageSpec& s) {
   p.drawPolyline(QPolygonF({QPointF(2.5, 5.5), QPointF(4.5, 7.8), QPointF(8.5, 3)}));
 }
 
-void DrawPolarity(QPainter& p, const SkinImageSpec& s) {
+void DrawPolarity(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, 11, 12), 2, QColor(0x33, 0x38, 0x40), QColor(0x1c, 0x1f, 0x24), kEdge);
   p.fillRect(QRectF(2, 5, 7, 2), kText);
   if (Label(s) == "+") p.fillRect(QRectF(4.5, 2.5, 2, 7), kText);
 }
 
-void DrawVeil(QPainter& p, const SkinImageSpec& s) {
+void DrawVeil(QPainter& p, const SkinImageEntry& s) {
   p.fillRect(QRectF(0, 0, s.width, s.height), QColor(255, 255, 255, 110));
 }
 
-void DrawStatus(QPainter& p, const SkinImageSpec& s) {
+void DrawStatus(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 3, QColor(0x0b, 0x0d, 0x10), QColor(0x13, 0x16, 0x1a),
         kEdge);
   const QString text = Label(s);
@@ -504,7 +504,7 @@ void DrawStatus(QPainter& p, const SkinImageSpec& s) {
   PixelFont::DrawCentred(p, text, 22, 0, s.width - 26, s.height, 1, kText);
 }
 
-void DrawKeyDisplay(QPainter& p, const SkinImageSpec& s) {
+void DrawKeyDisplay(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 3, QColor(0x0b, 0x0d, 0x10), QColor(0x13, 0x16, 0x1a),
         kEdge);
   const QString text = Label(s);
@@ -512,7 +512,7 @@ void DrawKeyDisplay(QPainter& p, const SkinImageSpec& s) {
                          text == "0" ? kBlueLight : kOrangeLight);
 }
 
-using Drawer = void (*)(QPainter&, const SkinImageSpec&);
+using Drawer = void (*)(QPainter&, const SkinImageEntry&);
 
 Drawer DrawerFor(SkinRole role) {
   switch (role) {
@@ -586,13 +586,13 @@ Drawer DrawerFor(SkinRole role) {
 
 }  // namespace
 
-QImage DrawSkinImage(const SkinImageSpec& spec) {
-  QImage img(spec.width, spec.height, QImage::Format_ARGB32_Premultiplied);
+QImage DrawSkinImage(const SkinImageEntry& entry) {
+  QImage img(entry.width, entry.height, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
-    DrawerFor(spec.role)(p, spec);
+    DrawerFor(entry.role)(p, entry);
   }
   return img.convertToFormat(QImage::Format_ARGB32);
 }

@@ -7,6 +7,6 @@
 namespace brelix::skingen {
 
 // Draws one skin image of the catalogue at its listed size.
-QImage DrawSkinImage(const SkinImageSpec& spec);
+QImage DrawSkinImage(const SkinImageEntry& entry);
 
 }  // namespace brelix::skingen

@@ -15,7 +15,7 @@
 namespace {
 
 bool WriteDrawing(const QDir& dir, int id) {
-  const QImage img = brelix::skingen::DrawSkinImage(brelix::FindSkinSpec(id));
+  const QImage img = brelix::skingen::DrawSkinImage(brelix::FindSkinEntry(id));
   QSaveFile file(dir.filePath(QString::number(id) + ".png"));
   if (!file.open(QIODevice::WriteOnly)) return false;
   QImageWriter writer(&file, "png");

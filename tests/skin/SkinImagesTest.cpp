@@ -38,9 +38,9 @@ TEST_F(SkinImagesTest, SizesOfTheListMatchTheCatalogue) {
       {316, 143, 27}, {325, 33, 33},  {341, 33, 33}, {342, 17, 17}, {359, 102, 27}, {374, 40, 216},
       {377, 40, 216}, {383, 17, 20},  {384, 72, 20}, {389, 37, 21}, {393, 52, 19},  {394, 16, 19}};
   for (const Size& s : sizes) {
-    const SkinImageSpec spec = FindSkinSpec(s.id);
-    EXPECT_EQ(spec.width, s.w) << s.id;
-    EXPECT_EQ(spec.height, s.h) << s.id;
+    const SkinImageEntry entry = FindSkinEntry(s.id);
+    EXPECT_EQ(entry.width, s.w) << s.id;
+    EXPECT_EQ(entry.height, s.h) << s.id;
   }
 }
 
@@ -50,10 +50,10 @@ TEST_F(SkinImagesTest, EveryEmbeddedImageLoadsWithItsListedSize) {
   images.LoadSkinImages();
   EXPECT_TRUE(reports.empty());
   for (int id = kSkinFirstId; id <= kSkinLastId; ++id) {
-    const SkinImageSpec spec = FindSkinSpec(id);
+    const SkinImageEntry entry = FindSkinEntry(id);
     ASSERT_NE(images.Image(id), nullptr) << id;
-    EXPECT_EQ(images.Width(id), spec.width) << id;
-    EXPECT_EQ(images.Height(id), spec.height) << id;
+    EXPECT_EQ(images.Width(id), entry.width) << id;
+    EXPECT_EQ(images.Height(id), entry.height) << id;
   }
   for (int id = 395; id <= 500; ++id) {
     EXPECT_EQ(images.Image(id), nullptr) << id;
@@ -89,7 +89,7 @@ TEST_F(SkinImagesTest, SharedImagesAreByteIdenticalAndOthersDiffer) {
   }
   int placeholders = 0;
   for (int id = kSkinFirstId; id <= kSkinLastId; ++id) {
-    if (FindSkinSpec(id).role != SkinRole::Placeholder) continue;
+    if (FindSkinEntry(id).role != SkinRole::Placeholder) continue;
     ++placeholders;
     EXPECT_EQ(Resource(id), Resource(109)) << id;
   }
