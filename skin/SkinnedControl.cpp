@@ -58,9 +58,9 @@ void SkinnedControl::Refresh() {
 void SkinnedControl::paintEvent(QPaintEvent*) {
   Compose();
   if (!ready_ || work_.image.isNull()) return;
-  QPainter p(this);
-  p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(0, 0, work_.image);
+  // The frame already holds the background; drawing it over the parent
+  // keeps any part the parent left transparent from turning black.
+  QPainter(this).drawImage(0, 0, work_.image);
 }
 
 void SkinnedControl::mouseMoveEvent(QMouseEvent* event) {

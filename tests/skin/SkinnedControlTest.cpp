@@ -180,6 +180,10 @@ TEST_F(SkinnedControlTest, RefreshComposesBackgroundAndFace) {
   EXPECT_EQ(frame.pixel(0, 0), qRgb(0, 255, 0));
   EXPECT_EQ(frame.pixel(15, 10), PatternParent::Pattern(25, 17));
   EXPECT_EQ(control->locksUpdated, 2);
+  // What the control shows on screen is that frame.
+  const QImage shown = control->grab().toImage();
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(15, 10), PatternParent::Pattern(25, 17));
 }
 
 TEST_F(SkinnedControlTest, OwnEnabledFlagLeavesQtsEnableAlone) {
