@@ -23,6 +23,7 @@ enum class SkinRole : std::uint8_t {
   HCap,         // horizontal slider cap
   BandType,     // peaking / low shelf / high shelf selector
   Label,        // plain dark plate with a caption
+  Caption,      // a pale caption along the top, transparent below it
   Speaker,      // loudspeaker mute button
   ComboFrame,   // drop-down list face frame
   ComboArrow,   // drop-down arrow
@@ -79,7 +80,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{102, 102, 14, 31, SkinRole::FaderCap, SkinTone::Normal, ""},
   SkinImageRow{103, 103, 59, 177, SkinRole::FaderFill, SkinTone::Blue, ""},
   SkinImageRow{104, 104, 59, 177, SkinRole::FaderBack, SkinTone::Normal, ""},
-  SkinImageRow{105, 106, 72, 30, SkinRole::Label, SkinTone::Normal, "LEVEL|GAIN"},
+  SkinImageRow{105, 106, 72, 30, SkinRole::Caption, SkinTone::Normal, "BAND|GAIN"},
   SkinImageRow{107, 107, 14, 31, SkinRole::FaderCap, SkinTone::Normal, ""},
   SkinImageRow{108, 108, 17, 20, SkinRole::HCap, SkinTone::Grey, ""},
   SkinImageRow{109, 109, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
@@ -106,7 +107,7 @@ inline constexpr std::array kSkinRows = {
                "MUSIC|MUSIC|MIC|MIC|\xe8\xaf\x9d\xe7\xad\x92" "3|\xe8\xaf\x9d\xe7\xad\x92" "3|EFFECT|EFFECT|MAIN|MAIN|"
                "CENTER|CENTER|SURR|SURR|SUB|SUB|REC|REC"},
   SkinImageRow{176, 179, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
-  SkinImageRow{180, 181, 72, 30, SkinRole::Label, SkinTone::Normal, "INPUT|OUTPUT"},
+  SkinImageRow{180, 181, 72, 30, SkinRole::Caption, SkinTone::Normal, "IN|OUT"},
   SkinImageRow{182, 182, 98, 96, SkinRole::Knob, SkinTone::Normal, ""},
   SkinImageRow{183, 183, 127, 127, SkinRole::KnobPlate, SkinTone::Normal, ""},
   SkinImageRow{184, 187, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},

@@ -214,6 +214,11 @@ void DrawLabel(QPainter& p, const SkinImageEntry& s) {
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, kText);
 }
 
+// Band strips draw their caption at (15, 0): it must stay above the groove.
+void DrawCaption(QPainter& p, const SkinImageEntry& s) {
+  PixelFont::Draw(p, Label(s), 1, 2, 1, kTextDim);
+}
+
 void DrawSpeaker(QPainter& p, const SkinImageEntry& s) {
   const bool muted = s.offset % 2 == 1;
   Plate(p, QRectF(0, 0, 24, 20), 3, kPlateLight, kPlate, kEdge);
@@ -540,6 +545,8 @@ Drawer DrawerFor(SkinRole role) {
       return DrawBandType;
     case SkinRole::Label:
       return DrawLabel;
+    case SkinRole::Caption:
+      return DrawCaption;
     case SkinRole::Speaker:
       return DrawSpeaker;
     case SkinRole::ComboFrame:
