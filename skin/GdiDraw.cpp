@@ -1,0 +1,143 @@
+#include "skin/GdiDraw.h"
+
+#include <QCoreApplication>
+#include <QTransform>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "skin/BackgroundRenderer.h"
+#include "skin/SkinFont.h"
+
+namespace brelix {
+namespace {
+
+// Whole-text decimal number in the C locale.
+std::optional<double> ParseDecimal(const QString& text) {
+  const std::string s = text.trimmed().toStdString();
+  double v = 0;
+  const char* end = s.data() + s.size();
+  const auto [ptr, ec] = std::from_chars(s.data(), end, v);
+  if (s.empty() || ec != std::errc() || ptr != end || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+QColor FromArgb(std::uint32_t argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
+
+}  // namespace
+
+GdiDraw::GdiDraw(SkinImages& images, const SkinModelView& model, int twipsPerPixelX,
+                 int twipsPerPixelY)
+    : images_(images),
+      model_(model),
+      twipsPerPixelX_(twipsPerPixelX),
+      twipsPerPixelY_(twipsPerPixelY) {}
+
+const QImage* GdiDraw::ImageOf(const QString& id) const {
+  const std::optional<double> number = ParseDecimal(id);
+  if (!number || *number < -1e6 || *number > 1e6) return nullptr;
+  return images_.Image(static_cast<int>(std::nearbyint(*number)));
+}
+
+void GdiDraw::DrawPNG(const QString& id, QPainter& graphics, float x, float y, float& angle,
+                      std::int16_t H, std::int16_t W) {
+  const QImage* img = ImageOf(id);
+  if (angle == 360.0f) {
+    graphics.resetTransform();
+    angle = 0;
+  }
+  if (!img) return;
+  const qreal w = img->width();
+  const qreal h = img->height();
+  if (angle == 0.0f) {
+    const QRectF target = H == 0 ? QRectF(x, y, w, h) : QRectF(x, y, W, H);
+    graphics.save();
+    graphics.setRenderHint(QPainter::SmoothPixmapTransform, H != 0);
+    graphics.drawImage(target, *img);
+    graphics.restore();
+    return;
+  }
+  QTransform turn;
+  turn.rotate(angle);
+  graphics.setTransform(turn * QTransform::fromTranslate(w / 2, h / 2));
+  graphics.save();
+  graphics.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  graphics.drawImage(QRectF(-w / 2, -h / 2, w, h), *img);
+  graphics.restore();
+  graphics.resetTransform();
+}
+
+void GdiDraw::DrawPNGLowerPart(const QString& id, QPainter& graphics, float c) {
+  const QImage* img = ImageOf(id);
+  if (!img) return;
+  const int r = static_cast<int>(std::nearbyint(c));
+  const int rows = static_cast<int>(std::nearbyint(static_cast<float>(img->height()) - c));
+  if (rows <= 0) return;
+  const QRect part(0, r, img->width(), rows);
+  graphics.drawImage(part, *img, part);
+}
+
+void GdiDraw::DrawPNGLeftPart(const QString& id, QPainter& graphics, float c) {
+  const QImage* img = ImageOf(id);
+  if (!img) return;
+  const int cols = static_cast<int>(std::nearbyint(c));
+  if (cols <= 0) return;
+  const QRect part(0, 0, cols, img->height());
+  graphics.drawImage(part, *img, part);
+}
+
+void GdiDraw::DrawSkinText(QPainter& graphics, const QString& text, std::uint32_t colour,
+                           const QString& position, std::int32_t n, std::int32_t size) {
+  const qsizetype comma = position.indexOf(',');
+  if (comma < 0) return;
+  const std::optional<double> px = ParseDecimal(position.left(comma));
+  const std::optional<double> py = ParseDecimal(position.mid(comma + 1));
+  if (!px || !py) return;
+  const auto chars = static_cast<std::int32_t>(text.size());
+  double x = *px;
+  const double y = *py;
+  if (n != 0) x += (n - chars) * 3.0;
+  const double boxW = (n == 0 ? twipsPerPixelX_ * 20.0 * chars : twipsPerPixelX_ * 6.0 * n) + x;
+  const double boxH = twipsPerPixelY_ * 20.0 + y;
+  graphics.save();
+  graphics.setRenderHint(QPainter::TextAntialiasing, true);
+  graphics.setFont(SkinFont::AtPixelSize(size));
+  graphics.setPen(FromArgb(colour));
+  graphics.drawText(QRectF(x, y, boxW, boxH), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    text);
+  graphics.restore();
+}
+
+void GdiDraw::CreateMemGraphics(WorkSurface& surface, const ClientRect& rect) {
+  DeleteMemGraphics(surface);
+  const int w = rect.right - rect.left;
+  const int h = rect.bottom - rect.top;
+  if (w <= 0 || h <= 0) return;
+  surface.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  surface.image.fill(Qt::transparent);
+  surface.graphics = std::make_unique<QPainter>(&surface.image);
+}
+
+void GdiDraw::DeleteMemGraphics(WorkSurface& surface) {
+  surface.graphics.reset();  // the painter ends before its image goes
+  surface.image = QImage();
+}
+
+bool GdiDraw::CaptureBackground(QWidget& control, BackgroundCapture& capture, ClientRect& rect,
+                                bool showHide) {
+  if (model_.AppClosing()) return false;
+  DeleteMemDC(capture);
+  rect = ClientRect{0, 0, control.width(), control.height()};
+  if (showHide) {
+    control.hide();
+    QCoreApplication::processEvents();
+  }
+  capture.image = BackgroundRenderer::Render(control);
+  if (showHide) control.show();
+  return true;
+}
+
+void GdiDraw::DeleteMemDC(BackgroundCapture& capture) { capture.image = QImage(); }
+
+}  // namespace brelix

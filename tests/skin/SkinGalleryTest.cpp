@@ -1,0 +1,73 @@
+// Renders every skin image into one picture beside the test program
+// (skin_gallery.png in the build folder), so a person can judge the whole
+// skin at a glance.
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+
+#include "resources/SkinCatalog.h"
+#include "skin/SkinImages.h"
+#include "tests/support/qt/QtTestApp.h"
+
+namespace brelix {
+namespace {
+
+QImage RenderGallery(const SkinImages& images) {
+  constexpr int kPageWidth = 1400;
+  constexpr int kGap = 6;
+  constexpr int kCaption = 11;
+  // Lay the images out in rows, left to right, wrapping at the page width.
+  struct Place {
+    int id;
+    QPoint at;
+  };
+  std::vector<Place> places;
+  int x = kGap;
+  int y = kGap;
+  int rowHeight = 0;
+  for (int id = kSkinFirstId; id <= kSkinLastId; ++id) {
+    const int w = std::max(images.Width(id), 24);
+    const int h = images.Height(id) + kCaption;
+    if (x + w + kGap > kPageWidth) {
+      x = kGap;
+      y += rowHeight + kGap;
+      rowHeight = 0;
+    }
+    places.push_back({id, QPoint(x, y)});
+    x += w + kGap;
+    rowHeight = std::max(rowHeight, h);
+  }
+  QImage page(kPageWidth, y + rowHeight + kGap, QImage::Format_RGB32);
+  page.fill(QColor(0x2b, 0x2e, 0x33));
+  QPainter p(&page);
+  QFont font;
+  font.setPixelSize(9);
+  p.setFont(font);
+  for (const Place& place : places) {
+    p.setPen(QColor(0x9a, 0xa0, 0xa8));
+    p.drawText(place.at + QPoint(0, 9), QString::number(place.id));
+    if (const QImage* img = images.Image(place.id))
+      p.drawImage(place.at + QPoint(0, kCaption), *img);
+  }
+  return page;
+}
+
+TEST(SkinGallery, EveryImageIsRenderedIntoOnePicture) {
+  test::EnsureQtApp();
+  SkinImages images;
+  images.LoadSkinImages();
+  const QImage page = RenderGallery(images);
+  const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("skin_gallery.png");
+  ASSERT_TRUE(page.save(path, "PNG"));
+  QImage back(path);
+  EXPECT_EQ(back.size(), page.size());
+  // The biggest image, the curve background, is on the page.
+  EXPECT_GE(back.width(), images.Width(303));
+}
+
+}  // namespace
+}  // namespace brelix
