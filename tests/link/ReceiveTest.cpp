@@ -6,24 +6,14 @@
 
 #include "link/CommLog.h"
 #include "tests/support/LinkHarness.h"
+#include "tests/support/ReplyFrames.h"
 
 namespace brelix {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes Frame(const Bytes& data) {
-  Bytes f;
-  f.reserve(data.size() + 3);
-  f.push_back(0xFE);
-  f.push_back(static_cast<std::uint8_t>(data.size() + 3));
-  for (std::uint8_t b : data) f.push_back(b);
-  unsigned sum = 0;
-  for (std::uint8_t b : f) sum += b;
-  sum &= 0xFF;
-  f.push_back(sum >= 253 ? 0 : static_cast<std::uint8_t>(sum));
-  return f;
-}
+Bytes Frame(const Bytes& data) { return test::ReplyFrame(data); }
 
 class ReceiveTest : public ::testing::Test {
  protected:

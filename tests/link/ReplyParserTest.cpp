@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "tests/support/ReplyFrames.h"
 
 namespace brelix {
 namespace {
@@ -32,19 +33,7 @@ class TraceEvents : public ReplyParser::Events {
   std::size_t largestFrame = 0;
 };
 
-// A reply frame with a good checksum (253..255 sent as 0).
-Bytes Frame(const Bytes& data) {
-  Bytes f;
-  f.reserve(data.size() + 3);
-  f.push_back(0xFE);
-  f.push_back(static_cast<std::uint8_t>(data.size() + 3));
-  for (std::uint8_t b : data) f.push_back(b);
-  unsigned sum = 0;
-  for (std::uint8_t b : f) sum += b;
-  sum &= 0xFF;
-  f.push_back(sum >= 253 ? 0 : static_cast<std::uint8_t>(sum));
-  return f;
-}
+Bytes Frame(const Bytes& data) { return test::ReplyFrame(data); }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes out;
