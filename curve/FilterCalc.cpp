@@ -64,32 +64,33 @@ FilterCoefs Peaking_Coefs(double f, double fs, double g, double Q, double dB) {
                    1.0 - alpha / A);
 }
 
-FilterCoefs LowShelf_Coefs(double f, double fs, double g, double S, double dB) {
+namespace {
+
+// The high shelf is the low shelf mirrored in frequency: cos(w0) and the
+// odd terms change sign (side = +1 low, -1 high; exact in floating point).
+FilterCoefs Shelf_Coefs(double f, double fs, double g, double S, double dB, double side) {
   const double w0 = CalcOmega(f, fs);
   const double G = DbToAmplitude(g);
-  const double c = std::cos(w0);
+  const double c = side * std::cos(w0);
   const double A = DbToShelfA(dB);
   const double sA = std::sqrt(A);
   const double alpha = ShelfAlpha(w0, A, S);
   return Normalise(G, A * ((A + 1.0) - (A - 1.0) * c + 2.0 * sA * alpha),
-                   2.0 * A * ((A - 1.0) - (A + 1.0) * c),
+                   side * 2.0 * A * ((A - 1.0) - (A + 1.0) * c),
                    A * ((A + 1.0) - (A - 1.0) * c - 2.0 * sA * alpha),
-                   (A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha, -2.0 * ((A - 1.0) + (A + 1.0) * c),
+                   (A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha,
+                   side * -2.0 * ((A - 1.0) + (A + 1.0) * c),
                    (A + 1.0) + (A - 1.0) * c - 2.0 * sA * alpha);
 }
 
+}  // namespace
+
+FilterCoefs LowShelf_Coefs(double f, double fs, double g, double S, double dB) {
+  return Shelf_Coefs(f, fs, g, S, dB, 1.0);
+}
+
 FilterCoefs HighShelf_Coefs(double f, double fs, double g, double S, double dB) {
-  const double w0 = CalcOmega(f, fs);
-  const double G = DbToAmplitude(g);
-  const double c = std::cos(w0);
-  const double A = DbToShelfA(dB);
-  const double sA = std::sqrt(A);
-  const double alpha = ShelfAlpha(w0, A, S);
-  return Normalise(G, A * ((A + 1.0) + (A - 1.0) * c + 2.0 * sA * alpha),
-                   -2.0 * A * ((A - 1.0) + (A + 1.0) * c),
-                   A * ((A + 1.0) + (A - 1.0) * c - 2.0 * sA * alpha),
-                   (A + 1.0) - (A - 1.0) * c + 2.0 * sA * alpha, 2.0 * ((A - 1.0) - (A + 1.0) * c),
-                   (A + 1.0) - (A - 1.0) * c - 2.0 * sA * alpha);
+  return Shelf_Coefs(f, fs, g, S, dB, -1.0);
 }
 
 FilterCoefs LowPass_Bessel12(double f, double fs, double g) { return LowPass(f, fs, g, 3.0); }
