@@ -1,0 +1,59 @@
+#pragma once
+
+namespace brelix {
+
+// What a whole operation (bulk transfer, undo restore, setting copy, store,
+// reset) does to the console while it runs. The main window implements it.
+class BusyUi {
+ public:
+  virtual ~BusyUi() = default;
+  // False while an operation runs: the console's windows take no input.
+  virtual void SetConsoleEnabled(bool enabled) = 0;
+};
+
+class NullBusyUi final : public BusyUi {
+ public:
+  void SetConsoleEnabled(bool) override {}
+};
+
+// Depth of the whole operations running now, one per console. Operations
+// nest (a preset write ends with a read); only the outermost one disables
+// and re-enables the console. A command that starts a new operation from
+// the user's input checks Busy() first and does not start inside another's
+// reply wait.
+class BusyState {
+ public:
+  explicit BusyState(BusyUi& ui) : ui_(&ui) {}
+  BusyState(const BusyState&) = delete;
+  BusyState& operator=(const BusyState&) = delete;
+
+  bool Busy() const { return depth_ > 0; }
+  int Depth() const { return depth_; }
+  void SetUi(BusyUi& ui) { ui_ = &ui; }
+
+ private:
+  friend class BusyScope;
+  void Enter() {
+    if (depth_++ == 0) ui_->SetConsoleEnabled(false);
+  }
+  void Leave() {
+    if (--depth_ == 0) ui_->SetConsoleEnabled(true);
+  }
+
+  BusyUi* ui_;
+  int depth_ = 0;
+};
+
+// Holds the console busy for its lifetime; every exit path leaves.
+class BusyScope {
+ public:
+  explicit BusyScope(BusyState& state) : state_(state) { state_.Enter(); }
+  ~BusyScope() { state_.Leave(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  BusyState& state_;
+};
+
+}  // namespace brelix
