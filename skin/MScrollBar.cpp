@@ -672,7 +672,7 @@ void MScrollBar::UserControl_KeyDown(int& key, Qt::KeyboardModifiers) {
   const bool up = key == kKeyUp || key == kKeyRight;
   const bool down = key == kKeyDown || key == kKeyLeft;
   const int s = eqNormalStyle_ == 1 ? 1 : 0;
-  if (!editor_->isVisible()) {
+  if (editor_->isHidden()) {
     const double y = lastPointer_.y();
     if (scrollBarType_ == 1 && y > 138 + 36 * s && y < 152 + 36 * s) {
       StepFrequency(key);
@@ -833,11 +833,14 @@ bool MScrollBar::eventFilter(QObject* watched, QEvent* event) {
       int key = KeyCode(*keyEvent);
       // The control sees the editor's keys first.
       UserControl_KeyDown(key, keyEvent->modifiers());
-      if (key == 0) return true;
       if (key == kKeyEnter) {
         Text2_KeyDown(key);
-        return true;
+      } else if (key != 0) {
+        editor_->event(event);
       }
+      // A key the editor leaves (an arrow) must not reach the control again.
+      event->accept();
+      return true;
     } else if (event->type() == QEvent::FocusOut) {
       Text2_LostFocus();
     }

@@ -97,7 +97,7 @@ class MScrollBar : public SkinnedControl {
   bool Hovering() const { return hovering_; }
   bool Dragging() const { return dragging_; }
   bool Repeating() const;
-  bool EditorShown() const { return editor_->isVisible(); }
+  bool EditorShown() const { return !editor_->isHidden(); }
   QLineEdit& Editor() { return *editor_; }
   const ScrollBarGeometry& Geometry() const { return geometry_; }
   // Centre of the thumb along the track (y for vertical looks, x else).
