@@ -146,10 +146,22 @@ void BandEditor::MarkPendingSend() {
 }
 
 void BandEditor::SendPendingBands() {
-  std::vector<PendingSend> sends;
-  sends.swap(pending_);
-  for (const PendingSend& p : sends) {
-    if (!sender_.Online()) break;
+  // A tick inside the wait of this loop's send leaves the edits to the loop:
+  // a send started there would reach the wire before the one waiting here
+  // and be overtaken by its older values.
+  if (sending_) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{sending_};
+  sending_ = true;
+  while (!pending_.empty()) {
+    const PendingSend p = pending_.front();
+    pending_.erase(pending_.begin());
+    if (!sender_.Online()) {
+      pending_.clear();
+      break;
+    }
     sender_.SendParamFor(p.Address, p.Setting);
   }
 }

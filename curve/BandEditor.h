@@ -58,8 +58,8 @@ class BandEditor {
   // Records the selected band's parameter for the redraw timer's send.
   void MarkPendingSend();
   // The redraw timer's send: every recorded parameter once, in the order
-  // first recorded. Edits made during a send's wait are kept for the next
-  // tick.
+  // first recorded, each with the table's values when it goes out. Edits
+  // made during a send's wait are sent after it, in order.
   void SendPendingBands();
   const std::vector<PendingSend>& PendingSends() const { return pending_; }
 
@@ -95,6 +95,7 @@ class BandEditor {
   NullControlsRefresh nullRefresh_;
   ControlsRefresh* refresh_ = &nullRefresh_;
   std::vector<PendingSend> pending_;
+  bool sending_ = false;
   bool dragActive_ = false;
   std::uint64_t dragGeneration_ = 0;
 };
