@@ -102,6 +102,13 @@ TEST_F(SliderGalleryTest, EveryLookAndStateSideBySide) {
          s.SetForceShowFocus(true);
          s.SetValue(10);
        }},
+      {"1 editing", Row(1),
+       [](MScrollBar& s) {
+         s.SetForceShowFocus(true);
+         s.SetValue(300);
+         s.UserControl_MouseDown(Qt::LeftButton, Qt::NoModifier, 20, 130);
+         s.Editor().setText("5.0");
+       }},
       {"5 knob", Row(5, 0, 0, 100), value(70)},
   };
   const std::vector<Cell> flat = {
@@ -124,7 +131,7 @@ TEST_F(SliderGalleryTest, EveryLookAndStateSideBySide) {
   };
 
   GalleryPage page;
-  page.resize(1090, 500);
+  page.resize(1170, 500);
   std::vector<MScrollBar*> sliders;
   const auto place = [&](const Cell& c, QPoint at) {
     ScrollBarRow row = c.row;
@@ -166,9 +173,15 @@ TEST_F(SliderGalleryTest, EveryLookAndStateSideBySide) {
     SCOPED_TRACE(testing::Message() << "slider at " << s->x() << "," << s->y());
     const QImage frame = s->Frame().convertToFormat(QImage::Format_RGB32);
     const QImage under = s->Background().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(back.copy(s->geometry()), frame);  // the page shows the composed frame
-    EXPECT_NE(frame, under);                     // with the moving parts on the skin
-    int skin = 0;  // and the static skin differs from the bare page beneath
+    QImage onPage = back.copy(s->geometry());
+    QImage composed = frame;
+    if (s->EditorShown()) {  // the open editor lies over the frame
+      QPainter(&onPage).fillRect(s->findChild<QLineEdit*>()->geometry(), Qt::black);
+      QPainter(&composed).fillRect(s->findChild<QLineEdit*>()->geometry(), Qt::black);
+    }
+    EXPECT_EQ(onPage, composed);  // the page shows the composed frame
+    EXPECT_NE(frame, under);      // with the moving parts on the skin
+    int skin = 0;                 // and the static skin differs from the bare page beneath
     for (int yy = 0; yy < under.height(); ++yy)
       for (int xx = 0; xx < under.width(); ++xx)
         skin += under.pixel(xx, yy) != qRgb(0x16, 0x18, 0x1c);
