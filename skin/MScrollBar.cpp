@@ -443,8 +443,23 @@ void MScrollBar::DrawShort(QPainter& p) {
 }
 
 void MScrollBar::DrawKnob(QPainter& p) {
-  auto angle = static_cast<float>(KnobAngle());
-  Gdi().DrawPNG(Id(182), p, 0, 0, angle);
+  // A smooth turn costs more than the rest of a redraw together, so each
+  // position's turned knob is kept (the knob art is round: nothing of it
+  // lies outside its own square when turned).
+  auto it = knobFrames_.find(position_);
+  if (it == knobFrames_.end()) {
+    if (knobFrames_.size() >= kKnobFramesKept) knobFrames_.clear();
+    const SkinImages& images = Gdi().Images();
+    QImage turned(std::max(images.Width(182), 1), std::max(images.Height(182), 1),
+                  QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    QPainter tp(&turned);
+    auto angle = static_cast<float>(KnobAngle());
+    Gdi().DrawPNG(Id(182), tp, 0, 0, angle);
+    tp.end();
+    it = knobFrames_.emplace(position_, std::move(turned)).first;
+  }
+  p.drawImage(0, 0, it->second);
   Gdi().DrawSkinText(p, *ValueText(), TextColour(), QStringLiteral("45,120"), 2, 12);
 }
 
