@@ -21,8 +21,7 @@ bool IsMode(std::int32_t mode) { return mode >= 0 && mode < BulkTransfers::kMode
 }  // namespace
 
 BulkTransfers::BulkTransfers(GlobalValue& model, Communications& link, EventPump& pump,
-                             Notifier& notifier, BusyState& busy, TransferUi& ui,
-                             UndoHistory& undo)
+                             Notifier& notifier, BusyState& busy, TransferUi& ui, UndoHistory& undo)
     : model_(model),
       link_(link),
       pump_(pump),

@@ -12,9 +12,9 @@
 
 namespace brelix {
 
-LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers,
-                                 GlobalValue& model, Scheduler& scheduler, Notifier& notifier,
-                                 BusyState& busy, TransferUi& ui)
+LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers, GlobalValue& model,
+                                 Scheduler& scheduler, Notifier& notifier, BusyState& busy,
+                                 TransferUi& ui)
     : link_(link),
       transfers_(transfers),
       model_(model),
@@ -22,7 +22,8 @@ LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers,
       notifier_(notifier),
       busy_(busy),
       ui_(ui) {
-  tmrCommBaseTicks_ = scheduler_.AddTimer(kTickMs, [this] { CommBaseTick(); }, true);
+  tmrCommBaseTicks_ = scheduler_.AddTimer(
+      kTickMs, [this] { CommBaseTick(); }, true);
 }
 
 LinkSupervision::~LinkSupervision() { scheduler_.RemoveTimer(tmrCommBaseTicks_); }

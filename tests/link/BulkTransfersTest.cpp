@@ -75,8 +75,9 @@ class BulkTransfersTest : public ::testing::Test {
 TEST_F(BulkTransfersTest, FullReadAsksTheModeThenReadsSevenPagesAndCloses) {
   processor().SetCurrentMode(3);
   ConnectAndRead();
-  const std::vector<Request> want{{9, 0x23, 0x23}, {11, 3, 0}, {11, 3, 1}, {11, 3, 3}, {11, 3, 4},
-                                  {11, 3, 7},      {11, 3, 8}, {11, 3, 10}, {14, 0x23, 0x23}};
+  const std::vector<Request> want{{9, 0x23, 0x23}, {11, 3, 0},  {11, 3, 1},
+                                  {11, 3, 3},      {11, 3, 4},  {11, 3, 7},
+                                  {11, 3, 8},      {11, 3, 10}, {14, 0x23, 0x23}};
   EXPECT_EQ(RequestsFrom(0), want);
   EXPECT_EQ(link().CurrentDeviceMode, 3);
   EXPECT_EQ(ui().modeDisplay, 3);
@@ -96,9 +97,8 @@ TEST_F(BulkTransfersTest, FullReadAsksTheModeThenReadsSevenPagesAndCloses) {
       ASSERT_EQ(model().ParamTable.At(kSlotDisco, a), model().ParamTable.At(kSlotSing, a)) << a;
     }
   }
-  const std::vector<std::string> order{"disable", "progress shown", "close recording mix",
-                                       "mode 3",  "refresh",        "enable",
-                                       "progress hidden"};
+  const std::vector<std::string> order{"disable", "progress shown", "close recording mix", "mode 3",
+                                       "refresh", "enable",         "progress hidden"};
   EXPECT_EQ(ui().events, order);
   ExpectTailRan();
 }
@@ -108,7 +108,7 @@ TEST_F(BulkTransfersTest, ModeRecallReadsFivePagesAndLeavesTheCommonBlocks) {
   const std::vector<ParamSlot> record = Block(8), common = Block(10);
   const std::size_t before = processor().ReceivedFrames().size();
   EXPECT_TRUE(h_->transfers.ReadAllParams(5, false, BulkTransfers::kReadPage));
-  const std::vector<Request> want{{11, 5, 0}, {11, 5, 1},       {11, 5, 3},
+  const std::vector<Request> want{{11, 5, 0}, {11, 5, 1}, {11, 5, 3},
                                   {11, 5, 4}, {11, 5, 7}, {14, 0x23, 0x23}};
   EXPECT_EQ(RequestsFrom(before), want);
   EXPECT_EQ(Block(8), record);
@@ -132,9 +132,9 @@ TEST_F(BulkTransfersTest, PresetIsWrittenInSevenPagesAndReadBack) {
     EXPECT_FALSE(ui().enabled);
     EXPECT_TRUE(ui().progressVisible);
   }
-  const std::vector<Request> want{
-      {2, 2, 0}, {2, 2, 1}, {2, 2, 3}, {2, 2, 4}, {2, 2, 7}, {2, 2, 8}, {2, 2, 10},
-      {1, 2, 0}, {1, 2, 1}, {1, 2, 3}, {1, 2, 4}, {1, 2, 7}, {1, 2, 8}, {1, 2, 10}, {14, 0x23, 0x23}};
+  const std::vector<Request> want{{2, 2, 0}, {2, 2, 1},  {2, 2, 3}, {2, 2, 4},  {2, 2, 7},
+                                  {2, 2, 8}, {2, 2, 10}, {1, 2, 0}, {1, 2, 1},  {1, 2, 3},
+                                  {1, 2, 4}, {1, 2, 7},  {1, 2, 8}, {1, 2, 10}, {14, 0x23, 0x23}};
   EXPECT_EQ(RequestsFrom(before), want);
   std::vector<std::size_t> lengths;
   for (const Bytes& f : processor().FramesWithCommand(2)) lengths.push_back(f.size());
@@ -175,8 +175,9 @@ TEST(BandDecodeTest, FieldsAreSplitAndKeptInsideTheirTables) {
     Bytes record;
     ParamSlot want;  // QType, SQ, Freq, Gain, Q, Bypass
   };
-  const auto word = [](int v) { return Bytes{static_cast<std::uint8_t>(v / 250),
-                                             static_cast<std::uint8_t>(v % 250)}; };
+  const auto word = [](int v) {
+    return Bytes{static_cast<std::uint8_t>(v / 250), static_cast<std::uint8_t>(v % 250)};
+  };
   const auto rec = [&](int qtype, int sq, int freq, int gain, int q) {
     Bytes r{static_cast<std::uint8_t>(qtype), static_cast<std::uint8_t>(sq)};
     for (int v : {freq, gain, q}) {

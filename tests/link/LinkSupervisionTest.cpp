@@ -42,8 +42,9 @@ TEST_F(LinkSupervisionTest, SearchFrameEveryHalfSecondWhileSearching) {
   const Bytes expected{0xFE, 0xFA, 0x23, 0x23, 0x23, 0x0F, 'B', 'R',
                        'E',  'L',  'I',  'X',  'S',  'Q',  0xDA};
   EXPECT_EQ(h_->transport.Sent().front(), expected);
-  EXPECT_NE(link().Log.CommLogText().find("\r\n联机查找: 发送(FE FA 23 23 23 0F + 'BRELIXSQ')到USB"),
-            std::string::npos);
+  EXPECT_NE(
+      link().Log.CommLogText().find("\r\n联机查找: 发送(FE FA 23 23 23 0F + 'BRELIXSQ')到USB"),
+      std::string::npos);
 }
 
 TEST_F(LinkSupervisionTest, OfflineModeSendsNothingAndKeepsTheCountersAtZero) {
