@@ -20,9 +20,9 @@ class NullBusyUi final : public BusyUi {
 
 // Depth of the whole operations running now, one per console. Operations
 // nest (a preset write ends with a read); only the outermost one disables
-// the console and shows the progress bar, and only its end undoes both. A command that starts a new
-// operation from the user's input checks Busy() first and does not start inside another's reply
-// wait.
+// the console and shows the progress bar, and only its end undoes both. A
+// command that starts a new operation from the user's input checks Busy()
+// first and does not start inside another's reply wait.
 class BusyState {
  public:
   explicit BusyState(BusyUi& ui) : ui_(&ui) {}
