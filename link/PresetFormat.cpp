@@ -1,6 +1,9 @@
 #include "link/PresetFormat.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "link/CommandFrame.h"
 #include "model/GlobalValue.h"
@@ -10,29 +13,36 @@ namespace {
 
 constexpr std::int32_t kBypassOffset = 30000;
 
-void Put8(std::uint8_t*& p, std::uint8_t v) { *p++ = v; }
-void Put16(std::uint8_t*& p, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  *p++ = static_cast<std::uint8_t>(u & 0xFF);
-  *p++ = static_cast<std::uint8_t>(u >> 8);
-}
-void Put32(std::uint8_t*& p, std::int32_t v) {
-  const auto u = static_cast<std::uint32_t>(v);
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>((u >> (8 * i)) & 0xFF);
+// Fixed-width little-endian fields; on a little-endian host the copies are
+// plain stores.
+template <typename T>
+void Put(std::uint8_t*& p, T v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+  } else {
+    using U = std::make_unsigned_t<T>;
+    const auto u = static_cast<U>(v);
+    for (std::size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  }
+  p += sizeof v;
 }
 
-std::int16_t Get16(const std::uint8_t*& p) {
-  const auto u = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-  p += 2;
-  return static_cast<std::int16_t>(u);
+template <typename T>
+T Get(const std::uint8_t*& p) {
+  T v;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    using U = std::make_unsigned_t<T>;
+    U u = 0;
+    for (std::size_t i = 0; i < sizeof v; ++i) u |= static_cast<U>(U{p[i]} << (8 * i));
+    v = static_cast<T>(u);
+  }
+  p += sizeof v;
+  return v;
 }
-std::int32_t Get32(const std::uint8_t*& p) {
-  std::uint32_t u = 0;
-  for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(p[i]) << (8 * i);
-  p += 4;
-  return static_cast<std::int32_t>(u);
-}
-VbBool GetBool(const std::uint8_t*& p) { return ToVbBool(Get16(p) != 0); }
+
+VbBool GetBool(const std::uint8_t*& p) { return ToVbBool(Get<std::int16_t>(p) != 0); }
 
 bool Encodable(std::int32_t v) { return v >= 0 && v <= CommandFrame::kMaxWordValue; }
 
@@ -63,16 +73,16 @@ void Serialize(const ParamSlotTable& table, std::span<std::uint8_t> out) {
   if (out.size() < kFileBytes) return;
   std::uint8_t* p = out.data();
   for (const ParamSlot& s : table.Records()) {
-    Put8(p, s.Kind);
-    Put32(p, s.Value);
-    Put8(p, s.QType);
-    Put32(p, s.Freq);
-    Put32(p, s.Gain);
-    Put32(p, s.Q);
-    Put32(p, s.SQ);
-    Put16(p, s.Used);
-    Put16(p, s.PerMode);
-    Put16(p, s.Bypass);
+    Put(p, s.Kind);
+    Put(p, s.Value);
+    Put(p, s.QType);
+    Put(p, s.Freq);
+    Put(p, s.Gain);
+    Put(p, s.Q);
+    Put(p, s.SQ);
+    Put(p, s.Used);
+    Put(p, s.PerMode);
+    Put(p, s.Bypass);
   }
 }
 
@@ -88,13 +98,13 @@ Refusal Parse(std::span<const std::uint8_t> bytes, ParamSlotTable& out) {
             std::to_string(kFileBytes) + " bytes"};
   const std::uint8_t* p = bytes.data();
   for (ParamSlot& s : out.Records()) {
-    s.Kind = *p++;
-    s.Value = Get32(p);
-    s.QType = *p++;
-    s.Freq = Get32(p);
-    s.Gain = Get32(p);
-    s.Q = Get32(p);
-    s.SQ = Get32(p);
+    s.Kind = Get<std::uint8_t>(p);
+    s.Value = Get<std::int32_t>(p);
+    s.QType = Get<std::uint8_t>(p);
+    s.Freq = Get<std::int32_t>(p);
+    s.Gain = Get<std::int32_t>(p);
+    s.Q = Get<std::int32_t>(p);
+    s.SQ = Get<std::int32_t>(p);
     s.Used = GetBool(p);
     s.PerMode = GetBool(p);
     s.Bypass = GetBool(p);

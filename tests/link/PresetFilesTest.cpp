@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "link/BusyScope.h"
@@ -49,6 +50,8 @@ void SetLe32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
 std::size_t At(int addr, std::size_t field) {
   return static_cast<std::size_t>(addr) * 3 * 28 + field;
 }
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 
 class PresetRefusalTest : public ::testing::TestWithParam<Refusal> {};
 
@@ -144,6 +147,8 @@ struct NameCase {
   const char* chosen;
   const char* saved;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class PresetNameTest : public ::testing::TestWithParam<NameCase> {};
 

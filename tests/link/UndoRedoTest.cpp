@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,8 @@ struct BurstEnder {
   const char* name;
   void (*end)(UndoRedo&);
 };
+
+void PrintTo(const BurstEnder& e, std::ostream* os) { *os << e.name; }
 
 class BurstEndTest : public UndoRedoTest, public ::testing::WithParamInterface<BurstEnder> {};
 
