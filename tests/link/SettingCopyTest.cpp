@@ -5,6 +5,7 @@
 
 #include "link/BusyScope.h"
 #include "link/CommParamSender.h"
+#include "link/CommandFrame.h"
 #include "link/SettingCopy.h"
 #include "tests/support/FakeParamSender.h"
 #include "tests/support/LinkHarness.h"
@@ -140,6 +141,34 @@ TEST(SettingCopyTest, FailureAtTheFifthSendEndsWithoutDone) {
   EXPECT_EQ(gv->BassMode, kSlotDisco);
   EXPECT_FALSE(busy.Busy());
   EXPECT_EQ(busyUi.calls, (std::vector<bool>{false, true}));
+}
+
+}  // namespace
+}  // namespace brelix
+
+namespace brelix {
+namespace {
+
+// Sending for the other setting puts the same bytes on the wire as making
+// it current would, without touching BassMode.
+TEST(SettingCopyTest, ExplicitSettingFrameMatchesTheFrameOfThatSettingCurrent) {
+  auto gv = std::make_unique<GlobalValue>();
+  gv->InitParamTable();
+  gv->ParamTable.At(kSlotSing, 3).Gain = 333;
+  gv->ParamTable.At(kSlotDisco, 3).Gain = 111;
+  gv->ParamTable.At(kSlotDisco, 1024).Value = 42;
+  for (int addr : {3, 1024, 1028, 2590}) {
+    for (int setting : {kSlotSing, kSlotDisco}) {
+      std::int32_t mode = 0;
+      gv->BassMode = setting;
+      const auto current = CommandFrame::Build(*gv, 0, setting, addr, mode);
+      gv->BassMode = 1 - setting;
+      const auto explicitly = CommandFrame::Build(*gv, 0, setting, addr, mode, setting);
+      ASSERT_TRUE(current.has_value());
+      EXPECT_EQ(explicitly, current) << addr << " setting " << setting;
+      EXPECT_EQ(gv->BassMode, 1 - setting);
+    }
+  }
 }
 
 }  // namespace
