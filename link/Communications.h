@@ -46,7 +46,7 @@ class Communications : private ReplyParser::Events {
   static constexpr std::string_view kCaptionDisconnected = "Brelix_Series - Disconnected";
 
   Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump, Transport& transport,
-                 Notifier& notifier, LinkUi& ui, const DeviceSettings& settings = {});
+                 Notifier& notifier, LinkUi& ui, const DeviceSettings& settings);
   ~Communications() override;
   Communications(const Communications&) = delete;
   Communications& operator=(const Communications&) = delete;
@@ -130,7 +130,9 @@ class Communications : private ReplyParser::Events {
   Transport& transport_;
   Notifier& notifier_;
   LinkUi& ui_;
-  DeviceSettings settings_;
+  // The console's settings, shared with the USB control: read at use, so a
+  // change while the console runs takes effect.
+  const DeviceSettings& settings_;
 
   ReplyParser parser_;
   // Requests waiting for the wire, in the order they were issued or timed out.

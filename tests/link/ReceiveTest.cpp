@@ -63,6 +63,23 @@ TEST_F(ReceiveTest, IdentificationIsAcceptedInOfflineModeAndWithoutVariantByte) 
   EXPECT_TRUE(link().DeviceVariant);
 }
 
+// The identification text is a setting: changed while the console runs,
+// the link recognises the processor by the new one.
+TEST_F(ReceiveTest, IdentificationFollowsTheConsolesSettings) {
+  DeviceSettings other;
+  other.DeviceIdReply = {'Q', 'X', '-', 'D', 'S', 'P', '2'};
+  h_->processor.SetSettings(other);
+  h_->settings.DeviceIdReply = other.DeviceIdReply;
+  h_->Connect();
+  EXPECT_TRUE(link().DeviceOnline);
+
+  // The old text no longer counts.
+  h_ = std::make_unique<LinkHarness>();
+  h_->settings.DeviceIdReply = other.DeviceIdReply;
+  Deliver(Frame(IdReply('1')));
+  EXPECT_FALSE(link().DeviceOnline);
+}
+
 TEST_F(ReceiveTest, OtherFramesWhileOfflineChangeNothing) {
   Bytes notId = IdReply('1');
   notId[6] ^= 1;
