@@ -137,7 +137,8 @@ void Communications::TimeOuter_Timer(Request& request) {
   scheduler_.SetEnabled(request.timeOuter, false);
   if (onWire_ != &request) return;
   onWire_ = nullptr;
-  ++silentRequests_;
+  // Only an online processor that stops answering is lost.
+  if (DeviceOnline) ++silentRequests_;
   if (&request == &orphan_) {
     Finish(request, false);
   } else if (request.attemptsLeft > 0 && DeviceOnline && silentRequests_ < kMaxAttempts) {
@@ -237,6 +238,7 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
     if (data[id.size()] == '1') DeviceVariant = false;
     if (data[id.size()] == '3') DeviceVariant = true;
   }
+  silentRequests_ = 0;
   ui_.ResetPagesAfterConnect();
   Log.AddEntry("已进入联机！");
   DeviceOnline = true;

@@ -145,6 +145,22 @@ TEST_F(SendCommandTest, CommandSentOfflineIsTriedOnceSilently) {
   EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
 }
 
+// Requests that went unanswered while offline say nothing about the
+// processor that answers after connecting: its first lost request is
+// simply retried.
+TEST_F(SendCommandTest, UnansweredRequestsWhileOfflineDoNotCountAgainstTheNextLink) {
+  link().DeviceOnline = false;
+  processor().SetSilent(true);
+  for (int i = 0; i < Communications::kMaxAttempts; ++i) EXPECT_FALSE(link().SendCommand(9, 0, 0));
+  processor().SetSilent(false);
+  h_->Connect();
+  ASSERT_TRUE(link().DeviceOnline);
+  processor().DropNextRequests(1);
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
 TEST_F(SendCommandTest, LinkLostDuringTheWaitFailsAtOnceWithoutASecondMessage) {
   processor().SetSilent(true);
   const std::int64_t start = Now();
