@@ -15,7 +15,7 @@ class RecordingNotifier : public Notifier {
   void QueueAnswer(MsgAnswer answer) { answers_.push_back(answer); }
   const std::vector<MessageRequest>& Messages() const { return messages_; }
   void Clear() { messages_.clear(); }
-  // Runs while each box is "open", before it is answered.
+  // Runs while the box is open, where a modal box would run the event loop.
   std::function<void(const MessageRequest&)> onShow;
 
  protected:
