@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/curve/CurveRig.h"
 
 namespace brelix {
@@ -15,6 +17,9 @@ struct HitCase {
   float dy;
   bool hits;
 };
+
+// Listed by name, not as the raw bytes of the struct.
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class HitEdges : public ::testing::TestWithParam<HitCase> {};
 
