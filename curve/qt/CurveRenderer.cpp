@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -39,6 +40,47 @@ QPolygonF ClosedOnZero(QPolygonF points, int zeroY) {
     points.last().setY(zeroY);
   }
   return points;
+}
+
+// A band's row is flat over most columns and smooth elsewhere: points that
+// lie within kTolerance of the line through their neighbours add nothing
+// visible but cost the stroker a segment each. Walks the columns once,
+// keeping the cone of slopes from the last kept point that passes within
+// the tolerance of every point since.
+QPolygonF Simplified(const QPolygonF& in) {
+  constexpr double kTolerance = 0.05;
+  if (in.size() <= 2) return in;
+  QPolygonF out;
+  out.append(in.first());
+  QPointF anchor = in.first();
+  double lo = -1e300;
+  double hi = 1e300;
+  for (qsizetype i = 1; i < in.size(); ++i) {
+    const QPointF p = in[i];
+    const double dx = p.x() - anchor.x();
+    const double slope = (p.y() - anchor.y()) / dx;
+    if (slope < lo || slope > hi) {
+      anchor = in[i - 1];
+      out.append(anchor);
+      const double ndx = p.x() - anchor.x();
+      const double nslope = (p.y() - anchor.y()) / ndx;
+      lo = nslope - kTolerance / ndx;
+      hi = nslope + kTolerance / ndx;
+      continue;
+    }
+    lo = std::max(lo, slope - kTolerance / dx);
+    hi = std::min(hi, slope + kTolerance / dx);
+  }
+  out.append(in.last());
+  return out;
+}
+
+// A one-pixel line drawn by the cosmetic stroker, much cheaper than a
+// general outline at the same look.
+QPen ThinPen(const QColor& c) {
+  QPen pen(c, 1);
+  pen.setCosmetic(true);
+  return pen;
 }
 
 }  // namespace
@@ -133,7 +175,7 @@ QPolygonF CurveRenderer::RowPoints(std::span<const float> row) const {
     y = std::clamp(y, -1e5f, 1e5f);
     points.append(QPointF(static_cast<double>(col) + CurveGeometry::kLeftX, y));
   }
-  return points;
+  return Simplified(points);
 }
 
 void CurveRenderer::DrawOtherBandCurves() {
@@ -147,7 +189,7 @@ void CurveRenderer::DrawOtherBandCurves() {
   for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
     const BandInfo& band = bands.sInfo.Bands[b];
     if (b == bands.SelBand || band.Bypass != kFalse) continue;
-    g.setPen(QPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha), 1));
+    g.setPen(ThinPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha)));
     g.drawPolyline(RowPoints(rows.Row(b)));
   }
 }
@@ -179,7 +221,7 @@ void CurveRenderer::DrawWaveFrame() {
           g.drawPolygon(ClosedOnZero(points, geo.WaveZeroDbY));
         }
         g.setBrush(Qt::NoBrush);
-        g.setPen(QPen(WithAlpha(colour, kBandAlpha), 1));
+        g.setPen(ThinPen(WithAlpha(colour, kBandAlpha)));
         g.drawPolyline(points);
       }
       const QPolygonF total = RowPoints(rows.Total());
