@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/curve/CurveRig.h"
 
 namespace brelix {
@@ -86,6 +88,8 @@ struct EndCase {
   const char* name;
   void (*end)(CurveRig&);
 };
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class LongPressEnds : public ::testing::TestWithParam<EndCase> {};
 

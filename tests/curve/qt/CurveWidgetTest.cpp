@@ -88,6 +88,19 @@ TEST_F(CurveWidgetTest, AutoRepeatKeepsTheLongPressAndFocusLossEndsIt) {
   EXPECT_EQ(rig.curve.Waves.Bands.SelBand, 6);
 }
 
+TEST_F(CurveWidgetTest, WindowDeactivationEndsTheLongPress) {
+  rig.curve.Editor.SelectBand(6);
+  const std::int32_t f0 = rig.Band(6).Freq;
+  Key(QEvent::KeyPress, Qt::Key_Left);
+  rig.link->pump.RunFor(260);
+  EXPECT_EQ(rig.Band(6).Freq, f0 - 1);
+  QEvent deactivated(QEvent::ActivationChange);
+  QApplication::sendEvent(widget.get(), &deactivated);
+  rig.link->pump.RunFor(500);
+  EXPECT_EQ(rig.Band(6).Freq, f0 - 1);
+  EXPECT_FALSE(rig.curve.Input.ArrowKeyHeld());
+}
+
 TEST_F(CurveWidgetTest, LeftDragMovesTheBandAndSendsIt) {
   const QPointF at(rig.MarkerX(8), rig.MarkerY(8));
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton, at);
