@@ -75,6 +75,19 @@ QPolygonF Simplified(const QPolygonF& in) {
   return out;
 }
 
+// The translucent fills are drawn without antialiasing: their lower edge is
+// the whole-pixel 0 dB row and their upper edge lies under the curve's
+// smoothed line, and an antialiased fill of a wide polygon costs the frame
+// more than everything else in it together.
+void FillClosedOnZero(QPainter& g, const QPolygonF& points, int zeroY, const QColor& colour) {
+  g.save();
+  g.setRenderHint(QPainter::Antialiasing, false);
+  g.setPen(Qt::NoPen);
+  g.setBrush(colour);
+  g.drawPolygon(Simplified(ClosedOnZero(points, zeroY)));
+  g.restore();
+}
+
 // A one-pixel line drawn by the cosmetic stroker, much cheaper than a
 // general outline at the same look.
 QPen ThinPen(const QColor& c) {
@@ -175,7 +188,7 @@ QPolygonF CurveRenderer::RowPoints(std::span<const float> row) const {
     y = std::clamp(y, -1e5f, 1e5f);
     points.append(QPointF(static_cast<double>(col) + CurveGeometry::kLeftX, y));
   }
-  return Simplified(points);
+  return points;
 }
 
 void CurveRenderer::DrawOtherBandCurves() {
@@ -190,7 +203,7 @@ void CurveRenderer::DrawOtherBandCurves() {
     const BandInfo& band = bands.sInfo.Bands[b];
     if (b == bands.SelBand || band.Bypass != kFalse) continue;
     g.setPen(ThinPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha)));
-    g.drawPolyline(RowPoints(rows.Row(b)));
+    g.drawPolyline(Simplified(RowPoints(rows.Row(b))));
   }
 }
 
@@ -216,23 +229,19 @@ void CurveRenderer::DrawWaveFrame() {
         const std::uint32_t colour = BandColors[ColourIndex(s)];
         const QPolygonF points = RowPoints(rows.Row(sel));
         if (!waves.GradientRising && waves.GradientLevel > 0) {
-          g.setPen(Qt::NoPen);
-          g.setBrush(WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
-          g.drawPolygon(ClosedOnZero(points, geo.WaveZeroDbY));
+          FillClosedOnZero(g, points, geo.WaveZeroDbY,
+                           WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
         }
-        g.setBrush(Qt::NoBrush);
         g.setPen(ThinPen(WithAlpha(colour, kBandAlpha)));
-        g.drawPolyline(points);
+        g.drawPolyline(Simplified(points));
       }
       const QPolygonF total = RowPoints(rows.Total());
       if (waves.GradientRising && waves.GradientLevel > 0) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
-        g.drawPolygon(ClosedOnZero(total, geo.WaveZeroDbY));
+        FillClosedOnZero(g, total, geo.WaveZeroDbY,
+                         WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
       }
-      g.setBrush(Qt::NoBrush);
       g.setPen(totalPen);
-      g.drawPolyline(total);
+      g.drawPolyline(Simplified(total));
     }
     int x = 0;
     int y = 0;
