@@ -278,7 +278,7 @@ TEST(BandEditor, ResetSendsEveryBandOnceUnderOneUndoPointAndBusy) {
   r.gv().ParamTable.At(0, r.Band(16).Addr).Value = 300;
   ASSERT_TRUE(r.curve.Editor.ResetPageBands());
   EXPECT_EQ(r.undo.pushes, 1);
-  EXPECT_EQ(r.busyUi.log, (std::vector<bool>{false, true}));
+  EXPECT_EQ(r.busyUi.calls, (std::vector<bool>{false, true}));
   const auto writes = r.Writes();
   ASSERT_EQ(writes.size(), 17u);
   for (int b = 0; b < r.Count(); ++b) {
