@@ -145,6 +145,7 @@ void Communications::TimeOuter_Timer(Request& request) {
     // Behind every command issued before this time-out.
     request.state = Request::State::Queued;
     queue_.push_back(&request);
+    ++resends_;
   } else {
     Finish(request, false);
     if (!AppClosing && DeviceOnline)

@@ -76,6 +76,8 @@ class Communications : private ReplyParser::Events {
   bool ReplyPending() const { return onWire_ != nullptr || !queue_.empty(); }
   // A reply wait is running (possibly several, nested).
   bool ReplyWaitActive() const { return waitDepth_ > 0; }
+  // Requests sent again after a time-out, since the link was made.
+  std::int64_t Resends() const { return resends_; }
   const ReplyParser& Parser() const { return parser_; }
   ReplyParser& Parser() { return parser_; }
   const DeviceSettings& Settings() const { return settings_; }
@@ -149,6 +151,7 @@ class Communications : private ReplyParser::Events {
   Request orphan_;
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
+  std::int64_t resends_ = 0;
   bool parsing_ = false;
   std::deque<std::vector<std::uint8_t>> heldChunks_;
 };

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "link/CommandFrame.h"
+#include "model/GlobalValue.h"
 
 namespace brelix {
 namespace {
@@ -51,8 +52,15 @@ std::size_t SimulatedProcessor::DefaultPageBytes(int block) {
   }
 }
 
+std::pair<int, int> SimulatedProcessor::PageKey(int mode, int block) const {
+  // The common blocks are the processor's own settings, one set whatever
+  // the mode (a mode recall does not read them).
+  if (layout_ && block >= kBlockRecordL) return {0, block};
+  return {mode, block};
+}
+
 std::vector<std::uint8_t>& SimulatedProcessor::PageData(int mode, int block) {
-  auto [it, added] = pages_.try_emplace({mode, block});
+  auto [it, added] = pages_.try_emplace(PageKey(mode, block));
   if (added) {
     it->second.resize(DefaultPageBytes(block));
     for (std::size_t i = 0; i < it->second.size(); ++i)
@@ -118,7 +126,22 @@ void SimulatedProcessor::HandleFrame(const Bytes& frame) {
     return;
   }
   if (silent_) return;
-  if (const std::optional<Bytes> data = Answer(frame)) Reply(*data);
+  const std::optional<Bytes> data = Answer(frame);
+  if (!data) return;
+  const ReplyFault fault = replyFaults_ ? replyFaults_(frame[1]) : ReplyFault{};
+  switch (fault.kind) {
+    case ReplyFault::Kind::kLose:
+      return;
+    case ReplyFault::Kind::kCorrupt:
+      Reply(*data, true);
+      return;
+    case ReplyFault::Kind::kDelay:
+      Reply(*data, false, fault.delayMs);
+      return;
+    case ReplyFault::Kind::kNone:
+      Reply(*data);
+      return;
+  }
 }
 
 std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes& frame) {
@@ -137,17 +160,23 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
     }
     case 0:
       paramWrites_.push_back({mode, address, data});
+      if (layout_) ApplyParamWrite(mode, address, data);
       return Bytes{cmd, kAckByte};
     case 1:
+      return PageReply(mode, frame[3]);
     case 11:
+      if (layout_) currentMode_ = mode;
       return PageReply(mode, frame[3]);
     case 2:
       PageData(mode, frame[3]) = data;
       return Bytes{cmd, kAckByte};
     case 3:
-      for (int block = 0; block <= 10; ++block)
+      for (int block = 0; block <= 10; ++block) {
         PageData(mode, block) = PageData(currentMode_, block);
+        if (layout_) DiscoPageData(mode, block) = DiscoPageData(currentMode_, block);
+      }
       storedModes_.push_back(mode);
+      if (layout_) currentMode_ = mode;
       return Bytes{cmd, kAckByte};
     case 8:
       return AnswerPassword(frame);
@@ -188,23 +217,75 @@ std::vector<std::uint8_t> SimulatedProcessor::Shortened(Bytes data) const {
   return data;
 }
 
-void SimulatedProcessor::Reply(std::span<const std::uint8_t> data) {
+std::vector<std::uint8_t>& SimulatedProcessor::DiscoPageData(int mode, int block) {
+  auto [it, added] = discoPages_.try_emplace(PageKey(mode, block));
+  if (added) it->second = PageData(mode, block);
+  return it->second;
+}
+
+std::optional<SimulatedProcessor::RecordPlace> SimulatedProcessor::PlaceOf(int address) const {
+  if (!layout_ || !IsValidAddr(address)) return std::nullopt;
+  const int block = address >> 8;
+  if (block >= kBlockCount) return std::nullopt;
+  const int lo = layout_->PageAddrLo[block];
+  const int hi = layout_->PageAddrHi[block];
+  if (address < lo || address > hi) return std::nullopt;
+  // The common blocks hold plain values whatever their kinds say.
+  const auto bytes = [&](int a) -> std::size_t {
+    if (block >= kBlockRecordL) return 2;
+    return layout_->ParamTable.At(kSlotSing, a).Kind == kKindEqBand ? 8 : 2;
+  };
+  RecordPlace at{block, 0, bytes(address)};
+  for (int a = lo; a < address; ++a) at.offset += bytes(a);
+  return at;
+}
+
+std::vector<std::uint8_t>& SimulatedProcessor::PageFor(int mode, int setting, int address,
+                                                       const RecordPlace& at) {
+  const bool perSetting = at.block < kBlockRecordL && layout_->IsPerMode(address);
+  Bytes& page =
+      perSetting && setting == 1 ? DiscoPageData(mode, at.block) : PageData(mode, at.block);
+  if (page.size() < at.offset + at.size) page.resize(at.offset + at.size);
+  return page;
+}
+
+void SimulatedProcessor::ApplyParamWrite(int setting, int address, const Bytes& data) {
+  const std::optional<RecordPlace> at = PlaceOf(address);
+  if (!at || data.size() != at->size) return;
+  const bool shared = at->block >= kBlockRecordL || !layout_->IsPerMode(address);
+  // An address both settings share is one value in the processor.
+  for (const int s : shared ? std::vector<int>{0, 1} : std::vector<int>{setting}) {
+    Bytes& page = PageFor(currentMode_, s, address, *at);
+    std::copy(data.begin(), data.end(), page.begin() + static_cast<std::ptrdiff_t>(at->offset));
+  }
+}
+
+std::optional<std::vector<std::uint8_t>> SimulatedProcessor::ParamRecord(int mode, int setting,
+                                                                         int address) {
+  const std::optional<RecordPlace> at = PlaceOf(address);
+  if (!at) return std::nullopt;
+  const Bytes& page = PageFor(mode, setting, address, *at);
+  const auto first = page.begin() + static_cast<std::ptrdiff_t>(at->offset);
+  return Bytes(first, first + static_cast<std::ptrdiff_t>(at->size));
+}
+
+void SimulatedProcessor::Reply(std::span<const std::uint8_t> data, bool corrupt, int delayMs) {
   Bytes frame;
   frame.push_back(kStart);
   frame.push_back(static_cast<std::uint8_t>(data.size() + 3));
   frame.insert(frame.end(), data.begin(), data.end());
   std::uint8_t sum = CommandFrame::Checksum(frame);
   // A wrong checksum that is still an ordinary byte.
-  if (badChecksums_) sum = sum >= 252 ? 0 : sum + 1;
+  if (badChecksums_ || corrupt) sum = sum >= 252 ? 0 : sum + 1;
   frame.push_back(sum);
   for (std::size_t at = 0; at < frame.size(); at += splitSize_) {
     const std::size_t n = std::min(splitSize_, frame.size() - at);
-    Queue(Bytes(frame.begin() + at, frame.begin() + at + n));
+    Queue(Bytes(frame.begin() + at, frame.begin() + at + n), at == 0 ? delayMs : 0);
   }
 }
 
-void SimulatedProcessor::Queue(std::vector<std::uint8_t> payload) {
-  std::int64_t at = clock_.NowMs() + latencyMs_;
+void SimulatedProcessor::Queue(std::vector<std::uint8_t> payload, int delayMs) {
+  std::int64_t at = clock_.NowMs() + latencyMs_ + delayMs;
   // Replies leave in the order the requests came, whatever the latency.
   if (!ready_.empty()) at = std::max(at, ready_.back().first);
   ready_.emplace_back(at, std::move(payload));

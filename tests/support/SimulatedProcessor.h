@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
@@ -14,6 +15,8 @@
 #include "platform/Clock.h"
 
 namespace brelix {
+
+class GlobalValue;
 
 // The processor's side of the link, over bytes. It takes the payloads of
 // the console's output reports (frames may span several of them), answers
@@ -27,6 +30,12 @@ namespace brelix {
 // - command 9 with the current mode in data byte 1,
 // - the key-reset byte 0xFD when asked to.
 // Switches make it slow, silent, forgetful, wrong or terse.
+//
+// With a parameter layout given it also keeps what it is told: command 0
+// writes the record into the current mode's pages (SING, or the DISCO copy
+// for an address kept per setting), command 3 stores the current mode's
+// pages of both settings into the mode named and makes it current, and a
+// page read with command 11 recalls that mode (it becomes current).
 class SimulatedProcessor {
  public:
   // Payload bytes of one input report of 65 bytes.
@@ -35,6 +44,18 @@ class SimulatedProcessor {
   static constexpr std::uint8_t kAckByte = 'K';
   static constexpr std::uint8_t kAccepted = 'S';
   static constexpr std::uint8_t kRejected = 'F';
+
+  // What happens to one reply frame on its way back. A lost reply leaves
+  // the request done by the processor; a corrupted one arrives with a wrong
+  // checksum; a delayed one arrives delayMs late (and holds back the
+  // replies after it, which leave in order).
+  struct ReplyFault {
+    enum class Kind { kNone, kLose, kCorrupt, kDelay };
+    Kind kind = Kind::kNone;
+    int delayMs = 0;
+  };
+  // Asked once per reply frame with the request's command byte.
+  using ReplyFaultSource = std::function<ReplyFault(std::uint8_t command)>;
 
   struct ParamWrite {
     int selector = 0;
@@ -70,6 +91,12 @@ class SimulatedProcessor {
   void SetSettings(const DeviceSettings& settings) { settings_ = settings; }
   // The next n request frames are lost (received and recorded, not answered).
   void DropNextRequests(int n) { dropNext_ = n; }
+  // Faults for the replies from now on; empty: none.
+  void SetReplyFaults(ReplyFaultSource source) { replyFaults_ = std::move(source); }
+  // Where each parameter lives in the pages (block ranges, kinds and which
+  // addresses are kept per setting, from slot 0); kept by reference.
+  // nullptr: command 0 is recorded only.
+  void SetParamLayout(const GlobalValue* layout) { layout_ = layout; }
 
   // --- spontaneous traffic ---
   void SendKeyReset() { Queue({0xFD}); }
@@ -94,6 +121,13 @@ class SimulatedProcessor {
   // differs between modes and blocks.
   std::vector<std::uint8_t>& PageData(int mode, int block);
   static std::size_t DefaultPageBytes(int block);
+  // The DISCO setting's copy of a page (with a layout); starts as the page.
+  std::vector<std::uint8_t>& DiscoPageData(int mode, int block);
+  // With a layout, the common blocks (8 and up) are one set for all modes.
+  // The record of an address in a mode and setting as the processor keeps
+  // it (with a layout): 8 bytes for an equaliser band, else 2; nothing for
+  // an address outside every page.
+  std::optional<std::vector<std::uint8_t>> ParamRecord(int mode, int setting, int address);
 
   int CurrentMode() const { return currentMode_; }
   void SetCurrentMode(int mode) { currentMode_ = mode; }
@@ -112,8 +146,18 @@ class SimulatedProcessor {
   std::vector<std::uint8_t> AnswerPassword(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> Shortened(std::vector<std::uint8_t> data) const;
   std::vector<std::uint8_t> PageReply(int mode, int block);
-  void Reply(std::span<const std::uint8_t> data);
-  void Queue(std::vector<std::uint8_t> payload);
+  void Reply(std::span<const std::uint8_t> data, bool corrupt = false, int delayMs = 0);
+  // The page bytes a record of address occupies: block, offset, size.
+  struct RecordPlace {
+    int block = 0;
+    std::size_t offset = 0;
+    std::size_t size = 0;
+  };
+  std::optional<RecordPlace> PlaceOf(int address) const;
+  std::pair<int, int> PageKey(int mode, int block) const;
+  std::vector<std::uint8_t>& PageFor(int mode, int setting, int address, const RecordPlace& at);
+  void ApplyParamWrite(int setting, int address, const std::vector<std::uint8_t>& data);
+  void Queue(std::vector<std::uint8_t> payload, int delayMs = 0);
 
   const Clock& clock_;
   DeviceSettings settings_;
@@ -125,6 +169,9 @@ class SimulatedProcessor {
   std::size_t splitSize_ = kReportPayload;
   std::uint8_t variant_ = '1';
   int dropNext_ = 0;
+  ReplyFaultSource replyFaults_;
+  const GlobalValue* layout_ = nullptr;
+  std::map<std::pair<int, int>, std::vector<std::uint8_t>> discoPages_;
   std::map<int, int> shortPages_;
   std::optional<std::int64_t> lastKeepAliveAnswer_;
 
