@@ -52,7 +52,9 @@ void SkinnedControl::Compose() {
 
 void SkinnedControl::Refresh() {
   Compose();
-  if (ready_) update();
+  if (!ready_) return;
+  update();
+  OnRefreshed();
 }
 
 void SkinnedControl::paintEvent(QPaintEvent*) {
