@@ -46,12 +46,14 @@ enum class SkinRole : std::uint8_t {
   KeyDisplay,   // music key step
 };
 
-// Which form of an image a row holds: pairs alternate normal (even offset)
-// and pressed or selected (odd offset).
+// Which form of an image a row holds. Pair rows alternate the normal form
+// (even offset) and the pressed or selected one (odd offset); SelectedPair
+// rows hold each pair the other way round, selected first.
 enum class SkinTone : std::uint8_t {
   Normal,
   Pressed,
   Pair,
+  SelectedPair,
   Blue,
   Orange,
   Grey,
@@ -89,7 +91,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{112, 112, 40, 181, SkinRole::EqFill, SkinTone::Blue, ""},
   SkinImageRow{113, 113, 40, 181, SkinRole::EqBack, SkinTone::Normal, ""},
   SkinImageRow{114, 128, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
-  SkinImageRow{129, 134, 12, 12, SkinRole::BandType, SkinTone::Pair, "P|P|L|L|H|H"},
+  SkinImageRow{129, 134, 12, 12, SkinRole::BandType, SkinTone::SelectedPair, "P|P|L|L|H|H"},
   SkinImageRow{135, 135, 146, 38, SkinRole::HBack, SkinTone::Normal, ""},
   SkinImageRow{136, 136, 146, 38, SkinRole::HFill, SkinTone::Blue, ""},
   SkinImageRow{137, 137, 17, 20, SkinRole::HCap, SkinTone::Normal, ""},
@@ -148,7 +150,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{279, 279, 12, 12, SkinRole::Marker, SkinTone::Grey, ""},
   SkinImageRow{280, 283, 38, 22, SkinRole::PushButton, SkinTone::Pair, "SING|SING|DISCO|DISCO"},
   SkinImageRow{284, 285, 71, 22, SkinRole::PushButton, SkinTone::Pair, "MODE COPY|MODE COPY"},
-  SkinImageRow{286, 291, 72, 31, SkinRole::PushButton, SkinTone::Pair,
+  SkinImageRow{286, 291, 72, 31, SkinRole::PushButton, SkinTone::SelectedPair,
                "REV EQ|REV EQ|ECHO EQ|ECHO EQ|EFF EQ|EFF EQ"},
   SkinImageRow{292, 293, 24, 20, SkinRole::Speaker, SkinTone::Pair, ""},
   SkinImageRow{294, 295, 11, 11, SkinRole::CheckBox, SkinTone::Pair, ""},
@@ -218,6 +220,20 @@ constexpr SkinImageEntry FindSkinEntry(int id) {
     return entry;
   }
   return {};
+}
+
+// True for the pressed, selected, lit or ticked form of an image.
+constexpr bool IsSelectedForm(const SkinImageEntry& entry) {
+  switch (entry.tone) {
+    case SkinTone::Pressed:
+      return true;
+    case SkinTone::Pair:
+      return entry.offset % 2 == 1;
+    case SkinTone::SelectedPair:
+      return entry.offset % 2 == 0;
+    default:
+      return false;
+  }
 }
 
 // Images that are byte-identical share one drawing: the id that is drawn

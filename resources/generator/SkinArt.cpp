@@ -32,9 +32,7 @@ constexpr std::array<QRgb, 17> kBandColours = {
     0x52e733, 0x3a8be4, 0xc01ae6, 0xf42129, 0x5800f8, 0xbeff08, 0x1bb4ff, 0x29ffa9, 0x6cb75e,
     0x5f8ab4, 0xa257b6, 0xbc5456, 0x6f4fbf, 0xa4c64e, 0x549fc2, 0x966420, 0xf42129};
 
-bool IsSecond(const SkinImageEntry& s) {
-  return s.tone == SkinTone::Pressed || (s.tone == SkinTone::Pair && s.offset % 2 == 1);
-}
+bool IsSecond(const SkinImageEntry& s) { return IsSelectedForm(s); }
 
 QString Label(const SkinImageEntry& s) {
   return QString::fromUtf8(s.label.data(), static_cast<qsizetype>(s.label.size()));
@@ -183,7 +181,7 @@ void DrawHCap(QPainter& p, const SkinImageEntry& s) {
 }
 
 void DrawBandType(QPainter& p, const SkinImageEntry& s) {
-  const bool selected = s.tone == SkinTone::Grey || s.offset % 2 == 0;
+  const bool selected = s.tone == SkinTone::Grey || IsSecond(s);
   const QColor face = s.tone == SkinTone::Grey ? kGrey : (selected ? kBlue : kPlateLight);
   const QColor line = selected ? QColor(0x0c, 0x0e, 0x11) : kTextDim;
   Plate(p, QRectF(0, 0, 12, 12), 2, face.lighter(115), face, selected ? face.darker(130) : kEdge);
@@ -220,7 +218,7 @@ void DrawCaption(QPainter& p, const SkinImageEntry& s) {
 }
 
 void DrawSpeaker(QPainter& p, const SkinImageEntry& s) {
-  const bool muted = s.offset % 2 == 1;
+  const bool muted = IsSecond(s);
   Plate(p, QRectF(0, 0, 24, 20), 3, kPlateLight, kPlate, kEdge);
   QPainterPath cone;
   cone.moveTo(4, 8);
@@ -431,7 +429,7 @@ void DrawLamp(QPainter& p, const SkinImageEntry& s) {
 void DrawIndicator(QPainter& p, const SkinImageEntry& s) {
   QColor core = QColor(0x2a, 0x2e, 0x34);
   if (s.tone == SkinTone::Grey) core = kGrey;
-  if (s.tone == SkinTone::Pair && s.offset == 1) core = kBlue;
+  if (IsSecond(s)) core = kBlue;
   DrawRoundLight(p, QPointF(8, 8), 6.5, core, core.darker(170));
 }
 
