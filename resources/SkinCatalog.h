@@ -27,7 +27,7 @@ enum class SkinRole : std::uint8_t {
   Speaker,      // loudspeaker mute button
   ComboFrame,   // drop-down list face frame
   ComboArrow,   // drop-down arrow
-  ItemLabel,    // ready-made pale pixel-font label on a transparent ground
+  ItemLabel,    // ready-made pale label of a list item on a transparent ground
   PageTab,      // page button
   Knob,         // rotary knob (turned about its centre)
   KnobPlate,    // dial plate under a knob
@@ -102,9 +102,9 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{144, 149, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{150, 150, 109, 18, SkinRole::ComboFrame, SkinTone::Normal, ""},
   SkinImageRow{151, 152, 13, 9, SkinRole::ComboArrow, SkinTone::Normal, ""},
-  SkinImageRow{153, 154, 84, 8, SkinRole::ItemLabel, SkinTone::Normal, "LINKWITZ 48DB|LINKWITZ 24DB"},
-  SkinImageRow{155, 155, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "BUTTERWORTH 12DB"},
-  SkinImageRow{156, 157, 71, 8, SkinRole::ItemLabel, SkinTone::Normal, "BESSEL 24DB|BESSEL 12DB"},
+  SkinImageRow{153, 154, 84, 8, SkinRole::ItemLabel, SkinTone::Normal, "LinkWitz 48dB|LinkWitz 24dB"},
+  SkinImageRow{155, 155, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "ButterWorth 12dB"},
+  SkinImageRow{156, 157, 71, 8, SkinRole::ItemLabel, SkinTone::Normal, "Bessel 24dB|Bessel 12dB"},
   SkinImageRow{158, 175, 104, 33, SkinRole::PageTab, SkinTone::Pair,
                "MUSIC|MUSIC|MIC|MIC|\xe8\xaf\x9d\xe7\xad\x92" "3|\xe8\xaf\x9d\xe7\xad\x92" "3|EFFECT|EFFECT|MAIN|MAIN|"
                "CENTER|CENTER|SURR|SURR|SUB|SUB|REC|REC"},
@@ -125,7 +125,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{220, 220, 140, 28, SkinRole::HBack, SkinTone::Normal, ""},
   SkinImageRow{221, 221, 140, 28, SkinRole::HFill, SkinTone::Blue, ""},
   SkinImageRow{222, 223, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
-  SkinImageRow{224, 225, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "BUTTERWORTH 12DB|BUTTERWORTH 24DB"},
+  SkinImageRow{224, 225, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "ButterWorth 12dB|ButterWorth 24dB"},
   SkinImageRow{226, 226, 252, 45, SkinRole::Stamp, SkinTone::Normal, "BYPASS"},
   SkinImageRow{227, 228, 13, 9, SkinRole::ComboArrow, SkinTone::Normal, ""},
   SkinImageRow{229, 239, 72, 20, SkinRole::ItemLabel, SkinTone::Normal,
@@ -166,7 +166,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{316, 316, 143, 27, SkinRole::Veil, SkinTone::Normal, ""},
   SkinImageRow{317, 317, 67, 29, SkinRole::PushButton, SkinTone::Grey, "ADVANCED"},
   SkinImageRow{318, 324, 72, 12, SkinRole::ItemLabel, SkinTone::Normal,
-               "CUSTOM|ROOM|SMALL HALL|LARGE HALL|VOICE|PLATE|ECHO"},
+               "Custom|Room|Small Hall|Large Hall|Voice|Plate|Echo"},
   SkinImageRow{325, 341, 33, 33, SkinRole::Marker, SkinTone::Pressed,
                "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|LP|HP"},
   SkinImageRow{342, 358, 17, 17, SkinRole::Marker, SkinTone::Normal,
@@ -175,7 +175,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{360, 360, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{361, 362, 102, 27, SkinRole::Status, SkinTone::Pair, "SEARCHING|ONLINE"},
   SkinImageRow{363, 372, 72, 20, SkinRole::ItemLabel, SkinTone::Normal,
-               "AUTO|MANUAL|OFF|1|2|3|-6DB|-3DB|0DB|+3DB"},
+               "Auto|Manual|OFF|1|2|3|-6dB|-3dB|0dB|+3dB"},
   SkinImageRow{373, 373, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{374, 374, 40, 216, SkinRole::EqBack, SkinTone::Normal, ""},
   SkinImageRow{375, 375, 40, 216, SkinRole::EqFill, SkinTone::Blue, ""},
