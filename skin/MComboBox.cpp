@@ -318,9 +318,8 @@ void MComboBox::ChooseRow(int row) {
 }
 
 void MComboBox::ListClosed() {
-  if (!dropped_ && !pressed_) return;
+  if (!dropped_) return;  // closed by the control itself
   dropped_ = false;
-  pressed_ = false;
   Refresh();
 }
 

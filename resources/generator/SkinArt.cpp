@@ -495,7 +495,7 @@ void DrawPolarity(QPainter& p, const SkinImageEntry& s) {
 // Over a locked list: the face stays readable but plainly out of reach, a
 // light wash that greys the blue without turning it into a bright block.
 void DrawVeil(QPainter& p, const SkinImageEntry& s) {
-  p.fillRect(QRectF(0, 0, s.width, s.height), QColor(0xc8, 0xcc, 0xd2, 70));
+  p.fillRect(QRectF(0, 0, s.width, s.height), QColor(0xb4, 0xb8, 0xbe, 56));
 }
 
 void DrawStatus(QPainter& p, const SkinImageEntry& s) {
