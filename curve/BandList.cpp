@@ -59,7 +59,7 @@ void BandList::PreFill_sInfo(const GlobalValue& gv, const CurveContext& ctx,
   const int slot = gv.BassMode == kSlotDisco ? kSlotDisco : kSlotSing;
   AddEqBands(gv, slot, r.lo, r.hi, sliders);
   if (sInfo.Count >= 1) {
-    const bool perMode = gv.ParamTable.At(kSlotSing, sInfo.Bands[0].Addr).PerMode == kTrue;
+    const bool perMode = gv.ParamTable.At(kSlotSing, sInfo.Bands[0].Addr).PerMode != kFalse;
     PageLocked = ToVbBool(gv.BassAutoControl == 1 && perMode);
   }
   AddFilters(gv, slot, r.lo, r.hi, kKindHighPass, ctx.CurrentPage, sliders);
@@ -76,13 +76,13 @@ void BandList::AddEqBands(const GlobalValue& gv, int slot, int lo, int hi, Curve
     b.Q = p.Q;
     b.SQ = p.SQ;
     b.QType = p.QType;
-    b.Bypass = p.Bypass;
+    b.Bypass = ToVbBool(p.Bypass != kFalse);
     b.Kind = kKindEqBand;
     b.Addr = a;
     b.CtrlIndex = sliders.FindScrollBarByAddr(a, sInfo.Count);
     b.IsPair = kFalse;
     b.Inactive = ToVbBool(gv.IsHidden(a));
-    if (b.CtrlIndex != 0) {
+    if (b.CtrlIndex != kNoSlider) {
       sliders.SetFreq(b.CtrlIndex, b.Freq);
       sliders.SetQ(b.CtrlIndex, b.Q);
       sliders.SetSQ(b.CtrlIndex, b.SQ);
@@ -115,7 +115,7 @@ void BandList::AddFilters(const GlobalValue& gv, int slot, int lo, int hi, int k
       b.CtrlIndex = sliders.FindScrollBarByAddr(a, sInfo.Count);
       b.IsPair = kFalse;
     }
-    if (b.CtrlIndex != 0) sliders.SetValue(b.CtrlIndex, static_cast<float>(b.Freq));
+    if (b.CtrlIndex != kNoSlider) sliders.SetValue(b.CtrlIndex, static_cast<float>(b.Freq));
     ++sInfo.Count;
   }
 }

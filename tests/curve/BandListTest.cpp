@@ -15,7 +15,7 @@ class FakeSliders : public CurveSliders {
  public:
   std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override {
     auto it = byAddr.find(addr);
-    if (it == byAddr.end()) return 0;
+    if (it == byAddr.end()) return kNoSlider;
     eqIndex[it->second] = position;
     return it->second;
   }
@@ -185,7 +185,7 @@ TEST_F(BandListTest, PushesValuesIntoBoundSliders) {
   gv.ParamTable.At(0, 1032) = {1, 0, 2, 40, 300, 30, 20, kTrue, kTrue, kTrue};
   Build(4);
   EXPECT_EQ(list.sInfo.Bands[0].CtrlIndex, 5);
-  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, 0);
+  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, kNoSlider);
   EXPECT_EQ(list.sInfo.Bands[10].CtrlIndex, 9);  // the pair's frequency slider
   EXPECT_EQ(sliders.eqIndex[5], 0);
   EXPECT_EQ(sliders.eqIndex[9], 10);
@@ -195,6 +195,16 @@ TEST_F(BandListTest, PushesValuesIntoBoundSliders) {
   EXPECT_EQ(sliders.calls, expected);
 }
 
+// Slider 0 is a real slider; only kNoSlider means none.
+TEST_F(BandListTest, SliderZeroIsBound) {
+  sliders.byAddr = {{1032, 0}};
+  Build(4);
+  EXPECT_EQ(list.sInfo.Bands[0].CtrlIndex, 0);
+  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, kNoSlider);
+  EXPECT_EQ(sliders.eqIndex[0], 0);
+  EXPECT_EQ(sliders.calls.size(), 6u);
+}
+
 TEST_F(BandListTest, PagesOutsideTheListAndOverfullPages) {
   EXPECT_EQ(Build(8).Count, 0);
   EXPECT_EQ(Build(-1).Count, 0);
@@ -202,6 +212,25 @@ TEST_F(BandListTest, PagesOutsideTheListAndOverfullPages) {
   // A table from elsewhere with every Main address an equaliser band.
   for (int a = gv.PageAddrLo[4]; a <= gv.PageAddrHi[4]; ++a) gv.ParamTable.At(0, a).Kind = 1;
   EXPECT_EQ(Build(4).Count, kMaxBands);
+}
+
+}  // namespace
+}  // namespace brelix
+
+namespace brelix {
+namespace {
+
+// Any nonzero stored Boolean is True, as the sliders and the frame builder
+// read it: a file or a processor may hold 1 rather than -1.
+TEST_F(BandListTest, AnyNonzeroStoredBooleanCountsAsTrue) {
+  for (VbBool stored : {VbBool{1}, VbBool{-1}, VbBool{0x100}}) {
+    gv.ParamTable.At(0, 1032).Bypass = stored;
+    gv.ParamTable.At(0, 1032).PerMode = stored;
+    gv.BassAutoControl = 1;
+    Build(4);
+    EXPECT_EQ(list.sInfo.Bands[0].Bypass, kTrue) << stored;
+    EXPECT_EQ(list.PageLocked, kTrue) << stored;
+  }
 }
 
 }  // namespace
