@@ -1,5 +1,6 @@
 #include "curve/CurveGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brelix {
@@ -11,6 +12,8 @@ constexpr double kLn10 = 2.30258509299405;
 }  // namespace
 
 bool CurveGeometry::SetSize(std::int32_t w, std::int32_t h) {
+  w = std::clamp(w, 0, kMaxSide);
+  h = std::clamp(h, 0, kMaxSide);
   if (w == WaveW && h == WaveH) return false;
   WaveW = w;
   WaveH = h;

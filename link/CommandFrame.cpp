@@ -22,6 +22,7 @@ bool PutRecord(Bytes& out, std::uint8_t kind, const ParamSlot& s) {
   if (s.QType >= 250 || s.SQ < 0 || s.SQ >= 250) return false;
   out.push_back(s.QType);
   out.push_back(static_cast<std::uint8_t>(s.SQ));
+  if (s.Bypass != kFalse && s.Freq > CommandFrame::kMaxWordValue - kBypassOffset) return false;
   const std::int32_t freq = s.Bypass != kFalse ? s.Freq + kBypassOffset : s.Freq;
   return CommandFrame::PutWord(out, freq) && CommandFrame::PutWord(out, s.Gain) &&
          CommandFrame::PutWord(out, s.Q);
@@ -132,6 +133,8 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(const GlobalValue& 
     const std::int32_t mode = nextFrameMode != 0 ? nextFrameMode : selector;
     nextFrameMode = 0;
     if (mode < 0 || mode > 0xFC || address < 0 || address >= kParamCount) return std::nullopt;
+    // No defined address ends in 0xFD..0xFF; such a byte would read as a signal.
+    if ((address & 0xFF) > 0xFC) return std::nullopt;
     out[2] = static_cast<std::uint8_t>(mode);
     out[3] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
     out[4] = static_cast<std::uint8_t>(address & 0xFF);

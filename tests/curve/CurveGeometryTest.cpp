@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "curve/CurveGeometry.h"
 
@@ -84,6 +86,31 @@ TEST(CurveGeometry, TooSmallPictureHasNoColumns) {
   EXPECT_EQ(flat.YToGainCode(9), 410);
   EXPECT_EQ(flat.YToGainCode(10), 250);
   EXPECT_EQ(flat.YToGainCode(NAN), 410);
+}
+
+// Qt may hand any size to the picture; rows are allocated per column.
+TEST(CurveGeometry, AbsurdSizesAreCappedWithoutOverflow) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t sizes[][2] = {{kMax, kMax}, {kMax, 300}, {700, kMax}, {kMin, kMin},
+                                   {kMin, 300}, {700, kMin}, {CurveGeometry::kMaxSide + 1, 400}};
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1]);
+    CurveGeometry g;
+    g.SetSize(s[0], s[1]);
+    EXPECT_GE(g.WaveColumns, 0);
+    EXPECT_LE(g.WaveColumns, CurveGeometry::kMaxSide);
+    EXPECT_LE(g.WaveW, CurveGeometry::kMaxSide);
+    EXPECT_LE(g.WaveH, CurveGeometry::kMaxSide);
+    EXPECT_TRUE(std::isfinite(g.WaveScale));
+    if (g.WaveColumns > 0) {
+      EXPECT_GE(g.WaveZeroDbY, CurveGeometry::kTopY);
+      EXPECT_LE(g.WaveZeroDbY, g.WaveBottomY);
+    }
+  }
+  CurveGeometry wide;
+  wide.SetSize(kMax, 400);
+  EXPECT_EQ(wide.WaveColumns, CurveGeometry::kMaxSide - 45);
 }
 
 }  // namespace

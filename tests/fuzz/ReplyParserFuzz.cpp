@@ -102,6 +102,10 @@ class ChunkPump : public EventPump, public Transport {
     return true;
   }
   bool Exhausted() const { return next_ >= chunks_.size(); }
+  // What no wait took in arrives afterwards.
+  void DeliverRest() {
+    while (next_ < chunks_.size()) RaiseDataArrival(chunks_[next_++]);
+  }
   int Sent() const { return sent_; }
 
  private:
@@ -177,6 +181,7 @@ void CheckReceivePath(std::uint8_t flags, const std::vector<Bytes>& chunks, cons
     }
     FUZZ_CHECK(!link->ReplyPending());
     FUZZ_CHECK(!link->ReplyWaitActive());
+    pump.DeliverRest();
   } else {
     for (const Bytes& c : chunks) link->ParseReceivedData(c);
     const bool keepAlive = std::find(stream.begin(), stream.end(), 0xFF) != stream.end();

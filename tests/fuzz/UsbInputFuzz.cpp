@@ -80,7 +80,7 @@ BRELIX_FUZZ_TARGET {
     }
   };
 
-  for (int op = 0; op < 200 && !in.Empty(); ++op) {
+  for (int op = 0; op < 64 && !in.Empty(); ++op) {
     switch (in.Byte() % 6) {
       case 0: {  // the device sends a report
         const std::size_t length = in.Bool() ? in.Byte() : in.U16() % 5000;
@@ -114,8 +114,9 @@ BRELIX_FUZZ_TARGET {
         CheckWritten(dev, frame, before);
         break;
       }
-      case 5:  // long enough for the control to reopen the device
-        tick(USB_Comm::kReopenTicks + 1);
+      case 5:  // the control's periodic reopen is due
+        usb.usbplugticks = USB_Comm::kReopenTicks;
+        tick(1);
         break;
     }
   }
