@@ -88,29 +88,32 @@ TEST(CurveGeometry, TooSmallPictureHasNoColumns) {
   EXPECT_EQ(flat.YToGainCode(NAN), 410);
 }
 
-// Qt may hand any size to the picture; rows are allocated per column.
-TEST(CurveGeometry, AbsurdSizesAreCappedWithoutOverflow) {
+// Sizes found by fuzzing: the zero row and the right end were computed in
+// 32 bits, and the rows followed any width.
+TEST(CurveGeometry, ExtremeSizesAreBoundedAndStayOnTheAxis) {
   constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
   constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
-  const std::int32_t sizes[][2] = {{kMax, kMax}, {kMax, 300}, {700, kMax}, {kMin, kMin},
-                                   {kMin, 300}, {700, kMin}, {CurveGeometry::kMaxSide + 1, 400}};
+  const std::int32_t sizes[][2] = {{kMax, kMax}, {16'000'000, 300}, {700, 200'000'000},
+                                   {kMin, kMin}, {kMax, 300},       {300, kMin}};
   for (const auto& s : sizes) {
-    SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1]);
     CurveGeometry g;
     g.SetSize(s[0], s[1]);
+    EXPECT_LE(g.WaveW, CurveGeometry::kMaxPictureW) << s[0] << "x" << s[1];
+    EXPECT_LE(g.WaveH, CurveGeometry::kMaxPictureH) << s[0] << "x" << s[1];
     EXPECT_GE(g.WaveColumns, 0);
-    EXPECT_LE(g.WaveColumns, CurveGeometry::kMaxSide);
-    EXPECT_LE(g.WaveW, CurveGeometry::kMaxSide);
-    EXPECT_LE(g.WaveH, CurveGeometry::kMaxSide);
-    EXPECT_TRUE(std::isfinite(g.WaveScale));
+    EXPECT_LE(g.WaveColumns, CurveGeometry::kMaxPictureW - 45);
     if (g.WaveColumns > 0) {
-      EXPECT_GE(g.WaveZeroDbY, CurveGeometry::kTopY);
-      EXPECT_LE(g.WaveZeroDbY, g.WaveBottomY);
+      EXPECT_GT(g.WaveZeroDbY, CurveGeometry::kTopY);
+      EXPECT_LT(g.WaveZeroDbY, g.WaveBottomY);
+      EXPECT_TRUE(std::isfinite(g.WaveScale) && g.WaveScale > 0);
+      EXPECT_NEAR(g.XToFreq(g.WaveRightX), 22000.0f, 22000.0f * 1e-5f);
     }
   }
-  CurveGeometry wide;
-  wide.SetSize(kMax, 400);
-  EXPECT_EQ(wide.WaveColumns, CurveGeometry::kMaxSide - 45);
+  // A size beyond the bound is the bound: the same picture again.
+  CurveGeometry g;
+  ASSERT_TRUE(g.SetSize(kMax, 300));
+  EXPECT_EQ(g.WaveW, CurveGeometry::kMaxPictureW);
+  EXPECT_FALSE(g.SetSize(CurveGeometry::kMaxPictureW + 1, 300));
 }
 
 }  // namespace
