@@ -1,5 +1,6 @@
 #include "link/CommandFrame.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "model/GlobalValue.h"
@@ -22,15 +23,21 @@ bool PutRecord(Bytes& out, std::uint8_t kind, const ParamSlot& s) {
   if (s.QType >= 250 || s.SQ < 0 || s.SQ >= 250) return false;
   out.push_back(s.QType);
   out.push_back(static_cast<std::uint8_t>(s.SQ));
-  if (s.Bypass != kFalse && s.Freq > CommandFrame::kMaxWordValue - kBypassOffset) return false;
-  const std::int32_t freq = s.Bypass != kFalse ? s.Freq + kBypassOffset : s.Freq;
+  // A bypassed band carries Freq + 30000. A Freq too large for that (a
+  // hostile preset file) is refused before the sum can overflow, and a
+  // negative one before it can pass for a band that is not bypassed.
+  const bool bypassed = s.Bypass != kFalse;
+  if (s.Freq < 0 || (bypassed && s.Freq > CommandFrame::kMaxWordValue - kBypassOffset))
+    return false;
+  const std::int32_t freq = bypassed ? s.Freq + kBypassOffset : s.Freq;
   return CommandFrame::PutWord(out, freq) && CommandFrame::PutWord(out, s.Gain) &&
          CommandFrame::PutWord(out, s.Q);
 }
 
-bool PutSingle(Bytes& out, const GlobalValue& m, std::int32_t address) {
+bool PutSingle(Bytes& out, const GlobalValue& m, std::int32_t address,
+               std::optional<std::int32_t> setting) {
   if (!IsValidAddr(address)) return false;
-  const int slot = address < kFirstCommonAddr ? m.BassMode : kSlotSing;
+  const int slot = address < kFirstCommonAddr ? setting.value_or(m.BassMode) : kSlotSing;
   // Only the SING and DISCO settings are ever sent.
   if (slot != kSlotSing && slot != kSlotDisco) return false;
   out[2] = static_cast<std::uint8_t>(slot);
@@ -69,10 +76,10 @@ bool PutPassword(Bytes& out, const GlobalValue& m, std::int32_t level, std::int3
 }
 
 bool PutLayout(Bytes& out, const GlobalValue& m, std::int32_t command, std::int32_t selector,
-               std::int32_t address) {
+               std::int32_t address, std::optional<std::int32_t> setting) {
   switch (command) {
     case 0:
-      return PutSingle(out, m, address);
+      return PutSingle(out, m, address, setting);
     case 2:
       return PutPage(out, m, address);
     case 3:
@@ -119,11 +126,9 @@ int CommandFrame::PasswordDigits(std::int32_t level) {
   }
 }
 
-std::optional<std::vector<std::uint8_t>> CommandFrame::Build(const GlobalValue& model,
-                                                             std::int32_t command,
-                                                             std::int32_t selector,
-                                                             std::int32_t address,
-                                                             std::int32_t& nextFrameMode) {
+std::optional<std::vector<std::uint8_t>> CommandFrame::Build(
+    const GlobalValue& model, std::int32_t command, std::int32_t selector, std::int32_t address,
+    std::int32_t& nextFrameMode, std::optional<std::int32_t> setting) {
   if (command < 0 || command > 14) return std::nullopt;
   Bytes out(kHeaderBytes, kFiller);
   out[0] = kStart;
@@ -139,9 +144,13 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(const GlobalValue& 
     out[3] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
     out[4] = static_cast<std::uint8_t>(address & 0xFF);
   }
-  if (!PutLayout(out, model, command, selector, address)) return std::nullopt;
+  if (!PutLayout(out, model, command, selector, address, setting)) return std::nullopt;
   if (out.size() + 1 > 252) return std::nullopt;  // the length byte must stay below 0xFD
   out[5] = static_cast<std::uint8_t>(out.size() + 1);
+  // The address bytes of an address outside every page (low byte 253..255)
+  // would carry a signal byte; no such frame goes out.
+  if (std::any_of(out.begin() + 1, out.end(), [](std::uint8_t b) { return b >= 0xFD; }))
+    return std::nullopt;
   out.push_back(Checksum(out));
   return out;
 }
