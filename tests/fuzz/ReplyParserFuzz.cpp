@@ -159,7 +159,8 @@ void CheckReceivePath(std::uint8_t flags, const std::vector<Bytes>& chunks, cons
   ChunkPump pump(clock, scheduler, chunks);
   RecordingNotifier notifier;
   NullLinkUi ui;
-  auto link = std::make_unique<Communications>(gv, scheduler, pump, pump, notifier, ui);
+  const DeviceSettings settings;
+  auto link = std::make_unique<Communications>(gv, scheduler, pump, pump, notifier, ui, settings);
   const bool wasOnline = (flags & 1) != 0;
   link->DeviceOnline = wasOnline;
   link->Log.SetCommLogOn((flags & 2) != 0);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "link/DeviceSettings.h"
 #include "link/USB_Comm.h"
 #include "link/UsbSettings.h"
 #include "platform/Scheduler.h"
@@ -58,20 +59,22 @@ BRELIX_FUZZ_TARGET {
   VirtualClock clock;
   Scheduler scheduler(clock);
   FakeHidBackend bus;
-  auto& dev = bus.AddDevice("/dev/hidraw3", UsbSettings::kVendorId, UsbSettings::kProductId);
+  auto& dev = bus.AddDevice("/dev/hidraw3", DeviceSettings::kDefaultVendorId,
+                            DeviceSettings::kDefaultProductId);
   dev.inputReportLength = in.U16() % 5000;
   dev.outputReportLength = in.U16() % 5000;
   const bool usable = Usable(dev.inputReportLength) && Usable(dev.outputReportLength);
 
   std::vector<Bytes> arrived;
   std::vector<Bytes> expected;
-  USB_Comm usb(bus, scheduler);
+  DeviceSettings settings;
+  USB_Comm usb(bus, scheduler, settings);
   usb.SetDataArrival([&](std::span<const std::uint8_t> p) {
     FUZZ_CHECK(p.size() >= 1 && p.size() <= USB_Comm::kMaxPayload);
     arrived.emplace_back(p.begin(), p.end());
   });
-  usb.ReadProperties({true, 0, USB_Comm::IdText(UsbSettings::kProductId),
-                      USB_Comm::IdText(UsbSettings::kVendorId)});
+  usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
+                      USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
 
   auto tick = [&](int n) {
     for (int i = 0; i < n; ++i) {
