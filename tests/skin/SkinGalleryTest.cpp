@@ -1,6 +1,6 @@
-// Renders every skin image into one picture beside the test program
-// (skin_gallery.png in the build folder), so a person can judge the whole
-// skin at a glance.
+// Renders every skin image, then the skinned buttons and lists in their
+// states, into one picture beside the test program (skin_gallery.png in the
+// build folder), so a person can judge the whole skin at a glance.
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -11,6 +11,7 @@
 
 #include "resources/SkinCatalog.h"
 #include "skin/SkinImages.h"
+#include "tests/skin/ControlGallery.h"
 #include "tests/support/qt/QtTestApp.h"
 
 namespace brelix {
@@ -63,7 +64,14 @@ TEST(SkinGallery, EveryImageIsRenderedIntoOnePicture) {
   SkinImages images;
   images.LoadSkinImages();
   std::vector<Place> places;
-  const QImage page = RenderGallery(images, places);
+  const QImage imagesPage = RenderGallery(images, places);
+  const QImage controls = test::RenderButtonsAndLists(images, imagesPage.width());
+  QImage page(imagesPage.width(), imagesPage.height() + controls.height(), QImage::Format_RGB32);
+  {
+    QPainter p(&page);
+    p.drawImage(0, 0, imagesPage);
+    p.drawImage(0, imagesPage.height(), controls);
+  }
   const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("skin_gallery.png");
   ASSERT_TRUE(page.save(path, "PNG"));
   const QImage back = QImage(path).convertToFormat(QImage::Format_RGB32);
