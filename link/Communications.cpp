@@ -9,6 +9,16 @@
 #include "platform/Notifier.h"
 
 namespace brelix {
+namespace {
+
+// Two command 0 frames for the same setting and address.
+bool WritesSameParameter(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  constexpr std::size_t kAddrEnd = 5;
+  return a.size() > kAddrEnd && b.size() > kAddrEnd && a[1] == 0 && b[1] == 0 &&
+         std::equal(a.begin() + 2, a.begin() + kAddrEnd, b.begin() + 2);
+}
+
+}  // namespace
 
 Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump,
                                Transport& transport, Notifier& notifier, LinkUi& ui,
@@ -142,9 +152,15 @@ void Communications::TimeOuter_Timer(Request& request) {
   if (&request == &orphan_) {
     Finish(request, false);
   } else if (request.attemptsLeft > 0 && DeviceOnline && silentRequests_ < kMaxAttempts) {
-    // Behind every command issued before this time-out.
+    // Behind every command issued before this time-out, but ahead of a
+    // newer write of the same parameter: the processor may have taken this
+    // write already (only its reply was lost), and sent after the newer one
+    // it would leave the older value there.
     request.state = Request::State::Queued;
-    queue_.push_back(&request);
+    const auto newer = std::find_if(queue_.begin(), queue_.end(), [&](const Request* r) {
+      return WritesSameParameter(r->frame, request.frame);
+    });
+    queue_.insert(newer, &request);
     ++resends_;
   } else {
     Finish(request, false);

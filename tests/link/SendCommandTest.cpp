@@ -302,6 +302,40 @@ TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
+// A write whose reply was lost reached the processor all the same. Sent
+// again behind newer writes of the same parameter (made while it waited),
+// it would leave the processor with the older value, both sends reported
+// as done. It goes out again before them; other commands keep their place.
+TEST_F(SendCommandTest, LostWriteGoesAgainBeforeNewerWritesOfTheSameParameter) {
+  constexpr int kAddr = 2561;
+  constexpr int kOther = 2562;
+  processor().SetLatencyMs(100);
+  int replies = 0;
+  processor().SetReplyFaults([&](std::uint8_t) {
+    using Kind = SimulatedProcessor::ReplyFault::Kind;
+    return SimulatedProcessor::ReplyFault{++replies == 1 ? Kind::kLose : Kind::kNone, 0};
+  });
+  for (const int a : {kAddr, kOther}) h_->model.ParamTable.At(kSlotSing, a).Kind = kKindPlain;
+  auto edit = [&](int address, int value) {
+    h_->model.ParamTable.At(kSlotSing, address).Value = value;
+    EXPECT_TRUE(link().SendCommand(0, 0, address));
+  };
+  After(20, [&] { edit(kOther, 7); });
+  After(40, [&] { edit(kAddr, 12); });
+  After(60, [&] { edit(kAddr, 13); });
+  const std::size_t before = processor().ParamWrites().size();
+  edit(kAddr, 11);
+
+  std::vector<std::string> order;
+  const auto& writes = processor().ParamWrites();
+  for (std::size_t i = before; i < writes.size(); ++i)
+    order.push_back(std::to_string(writes[i].address) + "=" + std::to_string(writes[i].data[1]));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"2561=11", "2562=7", "2561=11", "2561=12", "2561=13"}));
+  EXPECT_EQ(LastWrittenValue(processor(), kAddr), h_->model.ParamTable.At(kSlotSing, kAddr).Value);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
 // A wait that unwinds by an exception takes its request with it: no wait
 // is left running, nothing touches the dead request later, and a reply
 // still on its way is not taken for the next command's.

@@ -93,8 +93,15 @@ class LedgerSender final : public ParamSender {
     return Noted(address, setting, [&] { return inner_.SendParamFor(address, setting); });
   }
 
-  // The record each place must hold, from the last send reported as done.
-  std::map<Place, Bytes> expected;
+  // What the last send of a place left there: its record when it was
+  // reported as done, unknown when it failed. Writes of one place reach the
+  // processor in the order they were issued, whatever order their nested
+  // waits return in, so the send issued last decides.
+  struct Entry {
+    std::uint64_t issued = 0;
+    std::optional<Bytes> record;
+  };
+  std::map<Place, Entry> expected;
 
  private:
   template <typename Fn>
@@ -103,23 +110,26 @@ class LedgerSender final : public ParamSender {
     const std::optional<Bytes> frame =
         CommandFrame::Build(model_, 0, model_.BassMode, address, noMode, setting);
     const int mode = link_.CurrentDeviceMode;
+    const std::uint64_t issued = ++issued_;
     const bool ok = send();
     if (!frame) return ok;
     const bool shared = address >= kFirstCommonAddr || !model_.IsPerMode(address);
     // The common blocks are one set for every mode of the processor.
     const int where = address >= kFirstCommonAddr ? 0 : mode;
     const Place place{where, shared ? 0 : (*frame)[2], address};
-    if (ok) {
-      ++figures_.sendsReported;
-      expected[place] = Bytes(frame->begin() + CommandFrame::kHeaderBytes, frame->end() - 1);
-    } else {
-      ++figures_.sendsFailed;
-      expected.erase(place);
-    }
+    ++(ok ? figures_.sendsReported : figures_.sendsFailed);
+    Entry& entry = expected[place];
+    if (issued < entry.issued) return ok;
+    entry.issued = issued;
+    if (ok)
+      entry.record = Bytes(frame->begin() + CommandFrame::kHeaderBytes, frame->end() - 1);
+    else
+      entry.record.reset();
     return ok;
   }
 
   CommParamSender inner_;
+  std::uint64_t issued_ = 0;
   Communications& link_;
   GlobalValue& model_;
   Figures& figures_;
@@ -150,6 +160,8 @@ struct SoakConsole {
     curve.Waves.SetPictureSize(700, 300);
     unplugTimer = scheduler.AddTimer(1, [this] { Unplug(); });
     plugTimer = scheduler.AddTimer(kUnpluggedMs, [this] { PlugBack(); });
+    inputTimer = scheduler.AddTimer(
+        50, [this] { InputDuringWait(); }, true);
   }
 
   // Every mode of the processor starts with the factory values.
@@ -230,8 +242,25 @@ struct SoakConsole {
   }
 
   void EditValue() {
-    edit.EditValue(RandomAddress(false), Random(0, 100),
+    lastValueAddress = RandomAddress(false);
+    edit.EditValue(lastValueAddress, Random(0, 100),
                    Random(0, 1) ? ParamEdit::Undo::kPush : ParamEdit::Undo::kPushOnce);
+  }
+
+  // Input that arrives while a send waits for its reply: the window takes
+  // input then (only whole operations disable it). Mostly the slider that
+  // was just moved, moving on, as a drag does.
+  void InputDuringWait() {
+    scheduler.SetInterval(inputTimer, Random(5, 400));
+    if (!link.ReplyWaitActive() || busy.Busy() || nestedInput || figures.edits >= editsWanted)
+      return;
+    nestedInput = true;
+    ++figures.editsByKind["during a wait"];
+    ++figures.edits;
+    const int a = lastValueAddress >= 0 && Random(0, 3) ? lastValueAddress : RandomAddress(false);
+    lastValueAddress = a;
+    edit.EditValue(a, Random(0, 100), ParamEdit::Undo::kPushOnce);
+    nestedInput = false;
   }
 
   void EditBand() {
@@ -308,10 +337,10 @@ struct SoakConsole {
       it = std::get<0>(it->first) == mode ? ledger.expected.erase(it) : std::next(it);
     if (!ok) return;
     const int from = link.CurrentDeviceMode;
-    std::map<Place, Bytes> copied;
-    for (const auto& [place, bytes] : ledger.expected)
+    std::map<Place, LedgerSender::Entry> copied;
+    for (const auto& [place, entry] : ledger.expected)
       if (std::get<0>(place) == from && std::get<2>(place) < kFirstCommonAddr)
-        copied[{mode, std::get<1>(place), std::get<2>(place)}] = bytes;
+        copied[{mode, std::get<1>(place), std::get<2>(place)}] = entry;
     ledger.expected.insert(copied.begin(), copied.end());
     link.CurrentDeviceMode = mode;
   }
@@ -398,6 +427,10 @@ struct SoakConsole {
   NullCurveDrawing drawing;
   CurveModule curve{CurveServices{model, scheduler, ledger, undo, busy}};
 
+  int editsWanted = 0;
+  int lastValueAddress = -1;
+  bool nestedInput = false;
+  Scheduler::TimerId inputTimer = 0;
   bool unplugArmed = false;
   int pagesSinceArmed = 0;
   Scheduler::TimerId unplugTimer = 0;
@@ -454,8 +487,11 @@ TEST(Soak, RandomEditsWithFaultsAndAnUnplugEndInAgreement) {
 
   c->Settle();
   c->StartFaults();
-  for (int i = 0; i < edits; ++i) {
-    if (i == edits / 2) {
+  c->editsWanted = edits;
+  bool unplugged = false;
+  while (c->figures.edits < edits) {
+    if (!unplugged && c->figures.edits >= edits / 2) {
+      unplugged = true;
       // The processor restarts (silent long enough to lose the link); the
       // full read after it finds it again is cut by an unplug.
       c->processor.SetSilent(true);
@@ -481,10 +517,11 @@ TEST(Soak, RandomEditsWithFaultsAndAnUnplugEndInAgreement) {
   EXPECT_EQ(CountDifferences(s, "after the last read"), 0);
 
   int lostSends = 0;
-  for (const auto& [place, bytes] : s.ledger.expected) {
+  for (const auto& [place, entry] : s.ledger.expected) {
+    if (!entry.record) continue;
     const auto [m, setting, a] = place;
     const std::optional<Bytes> held = s.processor.ParamRecord(m, setting, a);
-    if ((!held || *held != bytes) && ++lostSends <= 10)
+    if ((!held || *held != *entry.record) && ++lostSends <= 10)
       ADD_FAILURE() << "mode " << m << " setting " << setting << " address " << a
                     << ": a send reported as done is not in the processor";
   }
