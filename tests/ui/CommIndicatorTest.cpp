@@ -1,0 +1,150 @@
+#include "ui/CommIndicator.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "tests/support/LinkHarness.h"
+#include "tests/support/qt/QtTestApp.h"
+
+namespace brelix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class CommIndicatorTest : public ::testing::Test {
+ protected:
+  test::QtApp app;
+  std::unique_ptr<LinkHarness> h = std::make_unique<LinkHarness>();
+  QTemporaryDir dir;
+
+  std::unique_ptr<CommIndicator> Open(const QString& folder) {
+    return std::make_unique<CommIndicator>(h->link.Log, h->scheduler, h->notifier, folder);
+  }
+  QByteArray FileContents(const CommIndicator& w) const {
+    QFile f(w.LogFilePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Log entries of plain ASCII until the text passes n characters.
+  void FillLog(std::size_t n) {
+    const Bytes chunk(40, 0x11);
+    while (h->link.Log.CommLogText().size() <= n) h->link.ParseReceivedData(chunk);
+  }
+};
+
+TEST_F(CommIndicatorTest, OpeningDeletesTheOldFileAndClosingStopsTheLog) {
+  {
+    QFile old(QDir(dir.path()).filePath("CommIndicator.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old log");
+  }
+  auto w = Open(dir.path());
+  EXPECT_FALSE(QFile::exists(w->LogFilePath()));
+  EXPECT_TRUE(h->link.Log.CommLogOn());
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("通信指示器  双击清空显示并保存到文件"));
+
+  h->link.ParseReceivedData(Bytes{0x01, 0x02});
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+  EXPECT_TRUE(w->Text1()->toPlainText().contains("接收: 01,02"));
+
+  w->close();
+  EXPECT_FALSE(h->link.Log.CommLogOn());
+  // The refresh timer is gone with the window: nothing due any more.
+  h->link.Log.SetCommLogOn(true);
+  h->link.ParseReceivedData(Bytes{0x03});
+  const QString shown = w->Text1()->toPlainText();
+  h->pump.RunFor(1000);
+  EXPECT_EQ(w->Text1()->toPlainText(), shown);
+}
+
+TEST_F(CommIndicatorTest, PastTheLimitTheWholeLogGoesToTheFileAndTheBoxEmpties) {
+  auto w = Open(dir.path());
+  FillLog(CommIndicator::kFlushChars);
+  const std::string logged = h->link.Log.CommLogText();
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+
+  EXPECT_EQ(FileContents(*w), QByteArray::fromStdString(logged + "\r\n"));
+  EXPECT_TRUE(w->Text1()->toPlainText().isEmpty());
+  EXPECT_TRUE(h->link.Log.CommLogText().empty());
+
+  // Below the limit nothing is filed; a double click files and empties.
+  h->link.ParseReceivedData(Bytes{0xAB});
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+  EXPECT_EQ(FileContents(*w).size(), static_cast<qsizetype>(logged.size() + 2));
+  const std::string second = h->link.Log.CommLogText();
+  w->Text1_DblClick();
+  EXPECT_TRUE(h->link.Log.CommLogText().empty());
+  EXPECT_EQ(FileContents(*w), QByteArray::fromStdString(logged + "\r\n" + second + "\r\n"));
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+  EXPECT_TRUE(w->Text1()->toPlainText().isEmpty());
+}
+
+TEST_F(CommIndicatorTest, LimitCountsCharactersNotBytes) {
+  auto w = Open(dir.path());
+  // Chinese entries take three bytes a character: 25,000 of them are under
+  // the limit in characters although far over it in bytes.
+  while (h->link.Log.CommLogText().size() < 3 * 25000) h->link.Log.AddEntry("数据校验失败！");
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+  EXPECT_FALSE(QFile::exists(w->LogFilePath()));
+  EXPECT_FALSE(w->Text1()->toPlainText().isEmpty());
+}
+
+TEST_F(CommIndicatorTest, KeepAliveSwitchDecidesWhetherALoneKeepAliveIsLogged) {
+  auto w = Open(dir.path());
+  h->link.Log.SetCommLogSync(false);
+  h->link.ParseReceivedData(Bytes{0xFF});
+  EXPECT_EQ(h->link.Log.CommLogText(), "");
+  h->link.ParseReceivedData(Bytes{0xFF, 0x05});
+  EXPECT_EQ(h->link.Log.CommLogText(), "\r\n接收: FF,05");
+
+  w->Command1()->click();
+  EXPECT_TRUE(h->link.Log.CommLogSync());
+  h->link.Log.ClearText();
+  h->link.Log.AddEntry("x");
+  h->link.ParseReceivedData(Bytes{0xFF});
+  EXPECT_EQ(h->link.Log.CommLogText(), "\r\nx\r\n接收: FF");
+  w->Command1()->click();
+  EXPECT_FALSE(h->link.Log.CommLogSync());
+}
+
+TEST_F(CommIndicatorTest, PasswordDigitsStayMaskedInTheFile) {
+  auto w = Open(dir.path());
+  h->Connect();
+  ASSERT_TRUE(h->link.DeviceOnline);
+  ASSERT_TRUE(h->model.PutDigits("987654", 0));
+  ASSERT_TRUE(h->link.SendCommand(8, 1, 0));
+  w->Text1_DblClick();
+  const QByteArray file = FileContents(*w);
+  const int send = file.indexOf("发送: FE,08");
+  ASSERT_GE(send, 0);
+  const QByteArray line = file.mid(send, file.indexOf("\r\n", send) - send);
+  EXPECT_EQ(line, QByteArray("发送: FE,08,00,01,00,0D,**,**,**,**,**,**,**"));
+}
+
+TEST_F(CommIndicatorTest, AFailedWriteIsReportedOnceAndLosesNothingInMemory) {
+  // The log folder is a plain file: nothing can be written below it.
+  const QString blocker = QDir(dir.path()).filePath("not-a-folder");
+  {
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  auto w = Open(blocker);
+  h->link.Log.AddEntry("one");
+  w->Text1_DblClick();
+  h->link.Log.AddEntry("two");
+  w->Text1_DblClick();
+  FillLog(CommIndicator::kFlushChars);
+  h->pump.RunFor(CommIndicator::kRefreshMs);
+  ASSERT_EQ(h->notifier.Messages().size(), 1u);
+  EXPECT_NE(h->notifier.Messages()[0].text.find("CommIndicator.txt"), std::string::npos);
+  const std::string& kept = h->link.Log.CommLogText();
+  EXPECT_NE(kept.find("\r\none\r\ntwo\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brelix
