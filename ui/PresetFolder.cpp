@@ -13,9 +13,8 @@ QString MakeOrFind(const QString& base) {
   const QString path = dir.filePath(PresetFolder::kName);
   const QFileInfo info(path);
   if (info.isDir()) return info.isWritable() ? path : QString();
-  // A folder that cannot be written (a system-wide install) is passed over.
-  if (!QFileInfo(base).isWritable()) return {};
-  return dir.mkpath(PresetFolder::kName) ? path : QString();
+  // Fails where the folder cannot be written (a system-wide install).
+  return QDir().mkpath(path) ? path : QString();
 }
 
 }  // namespace
