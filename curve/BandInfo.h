@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "curve/CurveSliders.h"
 #include "model/ParamSlot.h"
 
 namespace brelix {
@@ -20,7 +21,7 @@ struct BandInfo {
   // Parameter address; for a filter pair the type parameter (the frequency
   // parameter is Addr + 1).
   std::int32_t Addr = 0;
-  std::int32_t CtrlIndex = 0;  // bound slider, 0 when none
+  std::int32_t CtrlIndex = kNoSlider;  // bound slider
   VbBool IsPair = kFalse;
   VbBool Bypass = kFalse;
   VbBool Inactive = kFalse;  // hidden by the hide flags

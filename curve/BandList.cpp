@@ -82,7 +82,7 @@ void BandList::AddEqBands(const GlobalValue& gv, int slot, int lo, int hi, Curve
     b.CtrlIndex = sliders.FindScrollBarByAddr(a, sInfo.Count);
     b.IsPair = kFalse;
     b.Inactive = ToVbBool(gv.IsHidden(a));
-    if (b.CtrlIndex != 0) {
+    if (b.CtrlIndex != kNoSlider) {
       sliders.SetFreq(b.CtrlIndex, b.Freq);
       sliders.SetQ(b.CtrlIndex, b.Q);
       sliders.SetSQ(b.CtrlIndex, b.SQ);
@@ -115,7 +115,7 @@ void BandList::AddFilters(const GlobalValue& gv, int slot, int lo, int hi, int k
       b.CtrlIndex = sliders.FindScrollBarByAddr(a, sInfo.Count);
       b.IsPair = kFalse;
     }
-    if (b.CtrlIndex != 0) sliders.SetValue(b.CtrlIndex, static_cast<float>(b.Freq));
+    if (b.CtrlIndex != kNoSlider) sliders.SetValue(b.CtrlIndex, static_cast<float>(b.Freq));
     ++sInfo.Count;
   }
 }

@@ -1,5 +1,6 @@
 #include "curve/CurveGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace brelix {
@@ -11,6 +12,8 @@ constexpr double kLn10 = 2.30258509299405;
 }  // namespace
 
 bool CurveGeometry::SetSize(std::int32_t w, std::int32_t h) {
+  w = std::clamp(w, 0, kMaxPictureW);
+  h = std::clamp(h, 0, kMaxPictureH);
   if (w == WaveW && h == WaveH) return false;
   WaveW = w;
   WaveH = h;
@@ -22,7 +25,7 @@ bool CurveGeometry::SetSize(std::int32_t w, std::int32_t h) {
   if (WaveColumns < 0 || WaveBottomY <= kTopY) WaveColumns = 0;
   const std::int32_t span = WaveBottomY - kTopY;
   WaveZeroDbY =
-      static_cast<std::int32_t>(std::nearbyint(static_cast<double>(span * 16) / 43.0)) + kTopY;
+      static_cast<std::int32_t>(std::nearbyint(static_cast<double>(span) * 16.0 / 43.0)) + kTopY;
   WaveScale = static_cast<float>(static_cast<double>(WaveRightX - kLeftX) /
                                  (std::log(22000.0) / kLn10 - 1.0));
   return true;

@@ -15,10 +15,15 @@ class CurveGeometry {
   static constexpr float kTopDb = 16.0f;
   static constexpr float kBottomDb = -27.0f;
   static constexpr std::int32_t kGainSpanDb = 43;
+  // The largest picture the curve draws: a few times the widest screen. A
+  // larger widget shows the curve of this size in its top-left corner.
+  static constexpr std::int32_t kMaxPictureW = 16384;
+  static constexpr std::int32_t kMaxPictureH = 8192;
 
-  // Sets the geometry for a picture of w x h pixels. Returns false, and
-  // changes nothing, when the size is the one already set. A picture too
-  // small to hold the axes gets no columns.
+  // Sets the geometry for a picture of w x h pixels, each side kept inside
+  // 0..kMaxPicture. Returns false, and changes nothing, when the bounded
+  // size is the one already set. A picture too small to hold the axes gets
+  // no columns.
   bool SetSize(std::int32_t w, std::int32_t h);
 
   float FreqToX(double f) const;

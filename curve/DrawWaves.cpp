@@ -22,6 +22,7 @@ void DrawWaves::DrawPageWave(const CurveContext& ctx, bool keepTimersOff) {
   timers_->SetTimerEnabled(CurveTimer::kDrawWave, false);
   GradientRising = false;
   GradientLevel = 5;
+  ++listGeneration_;
   Bands.PreFill_sInfo(gv_, ctx, *sliders_);
   Bands.SelBand = 0;
   for (std::int32_t b = 0; b < Bands.sInfo.Count; ++b) CalcBandResponse(Bands.sInfo.Bands[b], ctx);
@@ -38,5 +39,18 @@ void DrawWaves::CalcBandResponse(const BandInfo& band, const CurveContext& ctx) 
 }
 
 void DrawWaves::SumBandResponses() { Rows.SumBandResponses(Bands.sInfo.Count); }
+
+bool DrawWaves::StepGradient() {
+  if (!GradientRising) {
+    if (GradientLevel > 0) {
+      --GradientLevel;
+    } else {
+      GradientRising = true;
+    }
+    return true;
+  }
+  ++GradientLevel;
+  return GradientLevel < 5;
+}
 
 }  // namespace brelix

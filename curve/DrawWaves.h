@@ -24,6 +24,11 @@ class DrawWaves {
   DrawWaves& operator=(const DrawWaves&) = delete;
 
   void Attach(CurveSliders& sliders, CurveTimers& timers, CurveDrawing& drawing);
+  CurveSliders& Sliders() { return *sliders_; }
+  CurveTimers& Timers() { return *timers_; }
+  CurveDrawing& Drawing() { return *drawing_; }
+  GlobalValue& Model() { return gv_; }
+  const GlobalValue& Model() const { return gv_; }
 
   // The size-dependent part of setting up the picture: geometry, rows and
   // an invalid sine cache. Returns false when the size is unchanged.
@@ -36,6 +41,14 @@ class DrawWaves {
   void CalcBandResponse(const BandInfo& band, const CurveContext& ctx);
   void SumBandResponses();
 
+  // One step of the selection fade. False when the fade is complete and
+  // its timer should stop. The caller composes the frame.
+  bool StepGradient();
+
+  // Counts the rebuilds of the band list: an edit that began on a list
+  // position must end when the list under it is rebuilt.
+  std::uint64_t ListGeneration() const { return listGeneration_; }
+
   CurveGeometry Geometry;
   ResponseRows Rows;
   BandList Bands;
@@ -46,6 +59,7 @@ class DrawWaves {
 
  private:
   GlobalValue& gv_;
+  std::uint64_t listGeneration_ = 0;
   NullCurveSliders nullSliders_;
   NullCurveTimers nullTimers_;
   NullCurveDrawing nullDrawing_;

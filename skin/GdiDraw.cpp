@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTransform>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -25,6 +26,18 @@ std::optional<double> ParseDecimal(const QString& text) {
 
 QColor FromArgb(std::uint32_t argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
 
+// Far beyond any surface, yet well inside int: coordinates are limited to it
+// before they are rounded, so no conversion overflows.
+constexpr double kCoordLimit = 1 << 24;
+constexpr float kCutLimit = 1 << 22;
+
+double Limited(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -kCoordLimit, kCoordLimit);
+}
+
+int RoundLimited(double v) { return static_cast<int>(std::nearbyint(Limited(v))); }
+
 }  // namespace
 
 GdiDraw::GdiDraw(SkinImages& images, const SkinModelView& model, int twipsPerPixelX,
@@ -36,8 +49,10 @@ GdiDraw::GdiDraw(SkinImages& images, const SkinModelView& model, int twipsPerPix
 
 const QImage* GdiDraw::ImageOf(const QString& id) const {
   const std::optional<double> number = ParseDecimal(id);
-  if (!number || *number < -1e6 || *number > 1e6) return nullptr;
-  return images_.Image(static_cast<int>(std::nearbyint(*number)));
+  if (!number) return nullptr;
+  // The slot is rounded, not the identifier: "101.5" is slot 0.5, so 101.
+  const int slot = RoundLimited(*number - SkinImages::kFirstId);
+  return images_.Image(SkinImages::kFirstId + slot);
 }
 
 void GdiDraw::DrawPNG(const QString& id, QPainter& graphics, float x, float y, float& angle,
@@ -47,7 +62,9 @@ void GdiDraw::DrawPNG(const QString& id, QPainter& graphics, float x, float y, f
     graphics.resetTransform();
     angle = 0;
   }
-  if (!img) return;
+  if (!img || std::isnan(x) || std::isnan(y)) return;
+  x = static_cast<float>(Limited(x));
+  y = static_cast<float>(Limited(y));
   const qreal w = img->width();
   const qreal h = img->height();
   if (angle == 0.0f) {
@@ -71,17 +88,22 @@ void GdiDraw::DrawPNG(const QString& id, QPainter& graphics, float x, float y, f
 void GdiDraw::DrawPNGLowerPart(const QString& id, QPainter& graphics, float c) {
   const QImage* img = ImageOf(id);
   if (!img) return;
-  const int r = static_cast<int>(std::nearbyint(c));
-  const int rows = static_cast<int>(std::nearbyint(static_cast<float>(img->height()) - c));
-  if (rows <= 0) return;
-  const QRect part(0, r, img->width(), rows);
+  if (std::isnan(c)) return;
+  c = std::clamp(c, -kCutLimit, kCutLimit);  // so h - c stays inside the coordinate limit
+  const int r = RoundLimited(c);
+  const int rows = RoundLimited(static_cast<float>(img->height()) - c);
+  const int top = std::max(r, 0);
+  const int bottom = std::min(r + rows, img->height());
+  if (rows <= 0 || bottom <= top) return;
+  const QRect part(0, top, img->width(), bottom - top);
   graphics.drawImage(part, *img, part);
 }
 
 void GdiDraw::DrawPNGLeftPart(const QString& id, QPainter& graphics, float c) {
   const QImage* img = ImageOf(id);
   if (!img) return;
-  const int cols = static_cast<int>(std::nearbyint(c));
+  if (std::isnan(c)) return;
+  const int cols = std::min(RoundLimited(c), img->width());
   if (cols <= 0) return;
   const QRect part(0, 0, cols, img->height());
   graphics.drawImage(part, *img, part);
@@ -95,14 +117,14 @@ void GdiDraw::DrawSkinText(QPainter& graphics, const QString& text, std::uint32_
   const std::optional<double> py = ParseDecimal(position.mid(comma + 1));
   if (!px || !py) return;
   const auto chars = static_cast<std::int32_t>(text.size());
-  double x = *px;
-  const double y = *py;
+  double x = Limited(*px);
+  const double y = Limited(*py);
   if (n != 0) x += (n - chars) * 3.0;
   const double boxW = (n == 0 ? twipsPerPixelX_ * 20.0 * chars : twipsPerPixelX_ * 6.0 * n) + x;
   const double boxH = twipsPerPixelY_ * 20.0 + y;
   graphics.save();
   graphics.setRenderHint(QPainter::TextAntialiasing, true);
-  graphics.setFont(SkinFont::AtPixelSize(size));
+  graphics.setFont(SkinFont::ValueFont(size));
   graphics.setPen(FromArgb(colour));
   graphics.drawText(QRectF(x, y, boxW, boxH), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                     text);

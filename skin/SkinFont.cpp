@@ -28,4 +28,24 @@ QFont SkinFont::AtPixelSize(int pixels, bool bold) {
   return font;
 }
 
+QString SkinFont::ValueFamily() {
+  static const QString family = [] {
+    const QStringList families = QFontDatabase::families();
+    for (const QString& name : {QStringLiteral("宋体"), QStringLiteral("SimSun"),
+                                QStringLiteral("WenQuanYi Zen Hei Mono")}) {
+      if (families.contains(name)) return name;
+    }
+    return Family();
+  }();
+  return family;
+}
+
+QFont SkinFont::ValueFont(int pixels) {
+  QFont font(ValueFamily());
+  font.setPixelSize(pixels > 0 ? pixels : 1);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  return font;
+}
+
 }  // namespace brelix

@@ -12,6 +12,11 @@ class SkinFont {
   static QString Family();
   // The skin font at a size in pixels.
   static QFont AtPixelSize(int pixels, bool bold = false);
+  // The face for value fields, which are laid out in half-width characters
+  // of half the pixel size (6 pixels at 12): "宋体" where installed, else the
+  // monospaced face of WenQuanYi Zen Hei, else the skin font.
+  static QString ValueFamily();
+  static QFont ValueFont(int pixels);
 };
 
 }  // namespace brelix

@@ -33,6 +33,7 @@ void SkinnedControl::BkGround_Init(bool showHide) {
   }
   // While closing, only the work surface is made anew, at the last size.
   GdiDraw::CreateMemGraphics(work_, rect_);
+  composed_ = false;
 }
 
 void SkinnedControl::Compose() {
@@ -48,6 +49,7 @@ void SkinnedControl::Compose() {
   }
   g.restore();
   DrawFace(g);
+  composed_ = true;
 }
 
 void SkinnedControl::Refresh() {
@@ -56,7 +58,9 @@ void SkinnedControl::Refresh() {
 }
 
 void SkinnedControl::paintEvent(QPaintEvent*) {
-  Compose();
+  // Every change composes the frame through Refresh; a paint only presents
+  // it, unless nothing has been composed since the surfaces were made.
+  if (!composed_) Compose();
   if (!ready_ || work_.image.isNull()) return;
   // The frame already holds the background; drawing it over the parent
   // keeps any part the parent left transparent from turning black.

@@ -82,6 +82,7 @@ class SkinnedControl : public QWidget {
   QString specialFeature_;
   bool enabled_ = true;
   bool ready_ = false;
+  bool composed_ = false;  // the work surface holds the frame of the last change
   ClientRect rect_;
   BackgroundCapture background_;
   WorkSurface work_;

@@ -15,7 +15,7 @@ class FakeSliders : public CurveSliders {
  public:
   std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override {
     auto it = byAddr.find(addr);
-    if (it == byAddr.end()) return 0;
+    if (it == byAddr.end()) return kNoSlider;
     eqIndex[it->second] = position;
     return it->second;
   }
@@ -185,7 +185,7 @@ TEST_F(BandListTest, PushesValuesIntoBoundSliders) {
   gv.ParamTable.At(0, 1032) = {1, 0, 2, 40, 300, 30, 20, kTrue, kTrue, kTrue};
   Build(4);
   EXPECT_EQ(list.sInfo.Bands[0].CtrlIndex, 5);
-  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, 0);
+  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, kNoSlider);
   EXPECT_EQ(list.sInfo.Bands[10].CtrlIndex, 9);  // the pair's frequency slider
   EXPECT_EQ(sliders.eqIndex[5], 0);
   EXPECT_EQ(sliders.eqIndex[9], 10);
@@ -193,6 +193,16 @@ TEST_F(BandListTest, PushesValuesIntoBoundSliders) {
   const std::vector<std::string> expected = {
       "5.Freq=40", "5.q=30", "5.sQ=20", "5.QType=2", "5.EQdisabled=1", "5.Value=300", "9.Value=1"};
   EXPECT_EQ(sliders.calls, expected);
+}
+
+// Slider 0 is a real slider; only kNoSlider means none.
+TEST_F(BandListTest, SliderZeroIsBound) {
+  sliders.byAddr = {{1032, 0}};
+  Build(4);
+  EXPECT_EQ(list.sInfo.Bands[0].CtrlIndex, 0);
+  EXPECT_EQ(list.sInfo.Bands[1].CtrlIndex, kNoSlider);
+  EXPECT_EQ(sliders.eqIndex[0], 0);
+  EXPECT_EQ(sliders.calls.size(), 6u);
 }
 
 TEST_F(BandListTest, PagesOutsideTheListAndOverfullPages) {

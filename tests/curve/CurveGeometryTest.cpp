@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "curve/CurveGeometry.h"
 
@@ -84,6 +86,34 @@ TEST(CurveGeometry, TooSmallPictureHasNoColumns) {
   EXPECT_EQ(flat.YToGainCode(9), 410);
   EXPECT_EQ(flat.YToGainCode(10), 250);
   EXPECT_EQ(flat.YToGainCode(NAN), 410);
+}
+
+// Sizes found by fuzzing: the zero row and the right end were computed in
+// 32 bits, and the rows followed any width.
+TEST(CurveGeometry, ExtremeSizesAreBoundedAndStayOnTheAxis) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const std::int32_t sizes[][2] = {{kMax, kMax}, {16'000'000, 300}, {700, 200'000'000},
+                                   {kMin, kMin}, {kMax, 300},       {300, kMin}};
+  for (const auto& s : sizes) {
+    CurveGeometry g;
+    g.SetSize(s[0], s[1]);
+    EXPECT_LE(g.WaveW, CurveGeometry::kMaxPictureW) << s[0] << "x" << s[1];
+    EXPECT_LE(g.WaveH, CurveGeometry::kMaxPictureH) << s[0] << "x" << s[1];
+    EXPECT_GE(g.WaveColumns, 0);
+    EXPECT_LE(g.WaveColumns, CurveGeometry::kMaxPictureW - 45);
+    if (g.WaveColumns > 0) {
+      EXPECT_GT(g.WaveZeroDbY, CurveGeometry::kTopY);
+      EXPECT_LT(g.WaveZeroDbY, g.WaveBottomY);
+      EXPECT_TRUE(std::isfinite(g.WaveScale) && g.WaveScale > 0);
+      EXPECT_NEAR(g.XToFreq(g.WaveRightX), 22000.0f, 22000.0f * 1e-5f);
+    }
+  }
+  // A size beyond the bound is the bound: the same picture again.
+  CurveGeometry g;
+  ASSERT_TRUE(g.SetSize(kMax, 300));
+  EXPECT_EQ(g.WaveW, CurveGeometry::kMaxPictureW);
+  EXPECT_FALSE(g.SetSize(CurveGeometry::kMaxPictureW + 1, 300));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QFontDatabase>
+#include <limits>
 
 #include "skin/SkinFont.h"
 #include "tests/support/qt/FakeSkinModel.h"
@@ -133,12 +134,53 @@ TEST_F(GdiDrawTest, UnknownOrMalformedIdentifierDrawsNothing) {
   EXPECT_TRUE(Blank());
 }
 
-TEST_F(GdiDrawTest, IdentifierIsRoundedHalfToEven) {
+// The slot (identifier - 101) is what rounds, halves to even; rounding the
+// identifier itself would pick the other neighbour at every half.
+TEST_F(GdiDrawTest, SlotIsRoundedHalfToEven) {
+  struct Case {
+    const char* id;
+    QRect drawn;
+  };
+  for (const Case c : {Case{"101.5", QRect(0, 0, 6, 4)},      // slot 0.5 -> 0: 101
+                       Case{"102.5", QRect(0, 0, 6, 6)},      // slot 1.5 -> 2: 103
+                       Case{"103.5", QRect(0, 0, 6, 6)},      // slot 2.5 -> 2: 103
+                       Case{"101.49", QRect(0, 0, 6, 4)},     // 101
+                       Case{"101.51", QRect(0, 0, 8, 8)}}) {  // 102
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    float angle = 0;
+    gdi->DrawPNG(c.id, p, 0, 0, angle, 0, 0);
+    p.end();
+    EXPECT_EQ(Drawn(), c.drawn) << c.id;
+  }
+}
+
+// Huge or non-finite places and cuts are limited before any conversion to
+// an integer (-fsanitize=float-cast-overflow checks this).
+TEST_F(GdiDrawTest, HugeOrNonFiniteCoordinatesDrawSafely) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float c : {inf, -inf, nan, 3e38f, -3e38f, 1e10f}) {
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    float angle = 0;
+    gdi->DrawPNG("101", p, c, c, angle, 0, 0);
+    gdi->DrawPNGLowerPart("103", p, c);
+    gdi->DrawPNGLeftPart("101", p, c);
+    gdi->DrawSkinText(p, "12", 0xFFFFFFFF, QString::number(c) + "," + QString::number(c), 2, 12);
+    p.end();
+  }
+  // A huge negative cut draws the whole image at its own place.
+  canvas.fill(Qt::transparent);
   QPainter p(&canvas);
-  float angle = 0;
-  gdi->DrawPNG("101.5", p, 0, 0, angle, 0, 0);  // 102: the 8 x 8 image
+  gdi->DrawPNGLowerPart("103", p, -3e38f);
   p.end();
-  EXPECT_EQ(Drawn(), QRect(0, 0, 8, 8));
+  EXPECT_EQ(Drawn(), QRect(0, 0, 6, 6));
+  canvas.fill(Qt::transparent);
+  QPainter q(&canvas);
+  gdi->DrawPNGLeftPart("101", q, 3e38f);
+  q.end();
+  EXPECT_EQ(Drawn(), QRect(0, 0, 6, 4));
 }
 
 TEST_F(GdiDrawTest, LowerPartKeepsRowsAtTheirPlace) {

@@ -50,11 +50,15 @@ class ProbeControl : public SkinnedControl {
   std::vector<std::string> log;
   std::vector<std::uint32_t> wParams;
   int locksUpdated = 0;
+  int faces = 0;
 
  protected:
   void UpdateLocks() override { ++locksUpdated; }
   void DrawStaticSkin(QPainter& p) override { p.fillRect(0, 0, 2, 2, Qt::green); }
-  void DrawFace(QPainter& p) override { p.fillRect(4, 4, 3, 3, Qt::red); }
+  void DrawFace(QPainter& p) override {
+    ++faces;
+    p.fillRect(4, 4, 3, 3, Qt::red);
+  }
   void OnMouseMove(QMouseEvent*) override { log.push_back("own move"); }
   void OnWheel(QWheelEvent*) override { log.push_back("own wheel"); }
   void OnMouseLeave() override { log.push_back("own leave"); }
@@ -184,6 +188,20 @@ TEST_F(SkinnedControlTest, RefreshComposesBackgroundAndFace) {
   const QImage shown = control->grab().toImage();
   EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 0, 0));
   EXPECT_EQ(shown.pixel(15, 10), PatternParent::Pattern(25, 17));
+}
+
+TEST_F(SkinnedControlTest, EachChangeComposesTheFrameOnce) {
+  control->BkGround_Init(false);
+  control->grab();  // fresh surfaces: the first paint composes
+  EXPECT_EQ(control->faces, 1);
+  for (int change = 1; change <= 3; ++change) {
+    control->Refresh();
+    const QImage shown = control->grab().toImage();  // the paint presents it
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(control->faces, 1 + change);
+  }
+  control->grab();  // a repaint without a change composes nothing
+  EXPECT_EQ(control->faces, 4);
 }
 
 TEST_F(SkinnedControlTest, OwnEnabledFlagLeavesQtsEnableAlone) {

@@ -1,0 +1,17 @@
+#include "curve/CurveModule.h"
+
+namespace brelix {
+
+CurveModule::CurveModule(const CurveServices& services)
+    : Waves(services.Model),
+      Editor(Waves, Context, services.Sender, services.Undo, services.Busy),
+      Input(services.Timers, Editor, services.Undo) {
+  Editor.SetRefresh(curveOnly_);
+  Waves.Attach(nullSliders_, Input, nullDrawing_);
+}
+
+void CurveModule::Attach(CurveSliders& sliders, CurveDrawing& drawing) {
+  Waves.Attach(sliders, Input, drawing);
+}
+
+}  // namespace brelix

@@ -1,0 +1,274 @@
+#include "curve/qt/CurveRenderer.h"
+
+#include <QPainter>
+#include <QPen>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace brelix {
+namespace {
+
+constexpr std::array<std::uint32_t, kMaxBands> kBandColours = {
+    0x52E733, 0x3A8BE4, 0xC01AE6, 0xF42129, 0x5800F8, 0xBEFF08, 0x1BB4FF, 0x29FFA9, 0x6CB75E,
+    0x5F8AB4, 0xA257B6, 0xBC5456, 0x6F4FBF, 0xA4C64E, 0x549FC2, 0x966420, 0xF42129};
+
+QColor Argb(std::uint32_t argb) { return QColor::fromRgba(static_cast<QRgb>(argb)); }
+
+QColor WithAlpha(std::uint32_t rgb, std::uint32_t alpha) {
+  return Argb((alpha << 24) | (rgb & 0xFFFFFFu));
+}
+
+template <typename T>
+QString Shortest(T v) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return QString::fromLatin1(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+int RoundInt(float v) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::nearbyint(std::clamp(v, -1e8f, 1e8f)));
+}
+
+// The row's polygon closed onto the 0 dB line: its first and last points
+// moved there.
+QPolygonF ClosedOnZero(QPolygonF points, int zeroY) {
+  if (!points.isEmpty()) {
+    points.first().setY(zeroY);
+    points.last().setY(zeroY);
+  }
+  return points;
+}
+
+}  // namespace
+
+CurveRenderer::CurveRenderer(CurveModule& curve, GdiDraw& draw) : curve_(curve), draw_(draw) {}
+
+int CurveRenderer::ColourIndex(const BandInfo& band) {
+  if (band.Kind == kKindHighPass) return 16;
+  if (band.Kind == kKindLowPass) return 15;
+  return std::clamp<int>(band.Index, 0, kMaxBands - 1);
+}
+
+bool CurveRenderer::PictureBackground_Init(int w, int h) {
+  DrawWaves& waves = curve_.Waves;
+  if (!waves.SetPictureSize(w, h)) return false;
+  const CurveGeometry& g = waves.Geometry;
+  surfaces_.Create(g.WaveW, g.WaveH);
+  draw_.Images().LoadSkinImages();
+  BandColors = kBandColours;
+  if (!surfaces_.Ready()) return true;
+  PictureBackground_Draw();
+  CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.BackDC);
+  return true;
+}
+
+void CurveRenderer::ReleaseWaveDCs() { surfaces_.Release(); }
+
+void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y) {
+  draw_.DrawSkinText(g, text, colour, Shortest(x) + QLatin1Char(',') + Shortest(y), 0, 12);
+}
+
+void CurveRenderer::Image(QPainter& g, int id, float x, float y, int w, int h) {
+  float angle = 0;
+  draw_.DrawPNG(QString::number(id), g, x, y, angle, static_cast<std::int16_t>(h),
+                static_cast<std::int16_t>(w));
+}
+
+void CurveRenderer::PictureBackground_Draw() {
+  if (!surfaces_.Ready()) return;
+  const CurveGeometry& geo = curve_.Waves.Geometry;
+  QImage& back = surfaces_.BackDC;
+  back.fill(Qt::black);
+  QPainter g(&back);
+  if (const QImage* bg = draw_.Images().Image(kBackgroundImage)) {
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.drawImage(QRect(0, 0, geo.WaveW, geo.WaveH), *bg);
+  }
+  g.setRenderHint(QPainter::Antialiasing, false);
+  g.setPen(QPen(Argb(kGridPen), 1));
+  for (double decade : {10.0, 100.0, 1000.0}) {
+    for (int m = 1; m <= 9; ++m) {
+      const int x = RoundInt(geo.FreqToX(decade * m));
+      g.drawLine(x, CurveGeometry::kTopY, x, geo.WaveBottomY);
+    }
+  }
+  for (double f : {10000.0, 20000.0}) {
+    const int x = RoundInt(geo.FreqToX(f));
+    g.drawLine(x, CurveGeometry::kTopY, x, geo.WaveBottomY);
+  }
+  for (int dB = 12; dB >= -24; dB -= 6) {
+    const int y = RoundInt(geo.DbToY(static_cast<float>(dB)));
+    g.drawLine(CurveGeometry::kLeftX, y, geo.WaveRightX, y);
+  }
+  const float labelY = geo.DbToY(-25.5f);
+  const struct {
+    const char* text;
+    double f;
+    float shift;
+  } freqLabels[] = {{"20Hz", 20, 14},
+                    {"100Hz", 100, 14},
+                    {"1KHz", 1000, 14},
+                    {"10KHz", 10000, 14},
+                    {"20KHz", 20000, 16}};
+  for (const auto& l : freqLabels) {
+    Text(g, QString::fromLatin1(l.text), kAxisText, geo.FreqToX(l.f) - l.shift, labelY);
+  }
+  const char* gainLabels[] = {"+12dB", " +6dB", "  0dB", " -6dB", "-12dB", "-18dB", "-24dB"};
+  for (int i = 0; i < 7; ++i) {
+    const float dB = static_cast<float>(12 - 6 * i);
+    Text(g, QString::fromLatin1(gainLabels[i]), kAxisText, 7, geo.DbToY(dB) - 6);
+  }
+}
+
+QPolygonF CurveRenderer::RowPoints(std::span<const float> row) const {
+  const CurveGeometry& geo = curve_.Waves.Geometry;
+  QPolygonF points;
+  points.reserve(static_cast<qsizetype>(row.size()));
+  for (std::size_t col = 0; col < row.size(); ++col) {
+    float y = geo.DbToY(row[col]);
+    // A runaway response stays drawable: far outside the picture is enough.
+    if (!std::isfinite(y)) y = 0;
+    y = std::clamp(y, -1e5f, 1e5f);
+    points.append(QPointF(static_cast<double>(col) + CurveGeometry::kLeftX, y));
+  }
+  return points;
+}
+
+void CurveRenderer::DrawOtherBandCurves() {
+  if (!surfaces_.Ready()) return;
+  CurveSurfaces::Copy(surfaces_.CurvesDC, surfaces_.BackDC);
+  const BandList& bands = curve_.Waves.Bands;
+  const ResponseRows& rows = curve_.Waves.Rows;
+  if (rows.Columns() <= 0) return;
+  QPainter g(&surfaces_.CurvesDC);
+  g.setRenderHint(QPainter::Antialiasing, true);
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    const BandInfo& band = bands.sInfo.Bands[b];
+    if (b == bands.SelBand || band.Bypass != kFalse) continue;
+    g.setPen(QPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha), 1));
+    g.drawPolyline(RowPoints(rows.Row(b)));
+  }
+}
+
+void CurveRenderer::DrawWaveFrame() {
+  if (!surfaces_.Ready()) return;
+  DrawWaves& waves = curve_.Waves;
+  const CurveGeometry& geo = waves.Geometry;
+  const BandList& bands = waves.Bands;
+  const ResponseRows& rows = waves.Rows;
+  CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.CurvesDC);
+  ++FrameCount;
+  if (curve_.Blink.BlinkTicks == 0) curve_.Blink.BlinkTicks = 1;
+  {
+    QPainter g(&surfaces_.FrameDC);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    const bool locked = bands.PageLocked != kFalse;
+    const QPen totalPen(Argb(locked ? kLockedPen : kTotalPen), 2);
+    const std::int32_t sel = bands.SelBand;
+    const bool hasSel = sel >= 0 && sel < bands.sInfo.Count;
+    if (rows.Columns() > 0) {
+      if (hasSel) {
+        const BandInfo& s = bands.sInfo.Bands[sel];
+        const std::uint32_t colour = BandColors[ColourIndex(s)];
+        const QPolygonF points = RowPoints(rows.Row(sel));
+        if (!waves.GradientRising && waves.GradientLevel > 0) {
+          g.setPen(Qt::NoPen);
+          g.setBrush(WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
+          g.drawPolygon(ClosedOnZero(points, geo.WaveZeroDbY));
+        }
+        g.setBrush(Qt::NoBrush);
+        g.setPen(QPen(WithAlpha(colour, kBandAlpha), 1));
+        g.drawPolyline(points);
+      }
+      const QPolygonF total = RowPoints(rows.Total());
+      if (waves.GradientRising && waves.GradientLevel > 0) {
+        g.setPen(Qt::NoPen);
+        g.setBrush(WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
+        g.drawPolygon(ClosedOnZero(total, geo.WaveZeroDbY));
+      }
+      g.setBrush(Qt::NoBrush);
+      g.setPen(totalPen);
+      g.drawPolyline(total);
+    }
+    int x = 0;
+    int y = 0;
+    DrawMarkers(g, x, y);
+    if (!locked && hasSel) DrawLabels(g, x, y);
+    DrawStamp(g);
+  }
+  if (present_) present_();
+}
+
+void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
+  const DrawWaves& waves = curve_.Waves;
+  const CurveGeometry& geo = waves.Geometry;
+  const BandList& bands = waves.Bands;
+  const ValueScales& scales = waves.Model().Scales;
+  const bool locked = bands.PageLocked != kFalse;
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    const BandInfo& band = bands.sInfo.Bands[b];
+    const int y =
+        band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
+    const float xf = geo.FreqToX(BandFreqHz(scales, band));
+    const int k = MarkerOffset(band);
+    if (locked || band.Bypass != kFalse || band.Inactive != kFalse) {
+      Image(g, kGreyMarker, xf - 6, static_cast<float>(y - 6));
+    } else if (b == bands.SelBand) {
+      const int x = RoundInt(xf);
+      if (!curve_.Blink.BlinkPhase) {
+        Image(g, kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16));
+      } else {
+        Image(g, kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40,
+              40);
+      }
+    } else {
+      Image(g, kMarker + k, xf - 8, static_cast<float>(y - 8));
+    }
+    if (b == bands.SelBand) {
+      selX = RoundInt(xf);
+      selY = y;
+    }
+  }
+}
+
+void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
+  const DrawWaves& waves = curve_.Waves;
+  const BandInfo& s = waves.Bands.sInfo.Bands[waves.Bands.SelBand];
+  // A hidden band has no coloured marker for labels to follow.
+  if (s.Inactive != kFalse) return;
+  const ValueScales& scales = waves.Model().Scales;
+  const int xs = x > waves.Geometry.WaveRightX - 80 ? x - 70 : x;
+  const QString hz = Shortest(BandFreqHz(scales, s)) + QStringLiteral("Hz");
+  if (s.Kind == kKindEqBand) {
+    if (s.Bypass != kFalse) return;
+    const std::int32_t q = s.QType == kShapePeaking ? s.Q : s.SQ;
+    Text(g, hz, kLabelText, static_cast<float>(xs + 15), static_cast<float>(y - 16));
+    Text(g, QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
+         kLabelText, static_cast<float>(xs + 15), static_cast<float>(y - 4));
+    Text(g, QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), kLabelText,
+         static_cast<float>(xs + 15), static_cast<float>(y + 8));
+  } else if (s.Freq == 0) {
+    Text(g, QStringLiteral("OFF"), kLabelText, static_cast<float>(xs - 10),
+         static_cast<float>(y - 22));
+  } else if (s.Freq == kFreqIndexMax) {
+    Text(g, QStringLiteral("OFF"), kLabelText, static_cast<float>(xs + 60),
+         static_cast<float>(y - 25));
+  } else {
+    Text(g, hz, kLabelText, static_cast<float>(x - 15), static_cast<float>(y - 22));
+  }
+}
+
+void CurveRenderer::DrawStamp(QPainter& g) {
+  const CurveContext& ctx = curve_.Context;
+  const std::int32_t addr =
+      ctx.CurrentPage == kBlockEffect ? 2602 + ctx.EffectEQGroup : 2582 + ctx.CurrentPage;
+  const ParamSlot* p = curve_.Waves.Model().ParamTable.Find(kSlotSing, addr);
+  if (!p || p->Value != 1) return;
+  const CurveGeometry& geo = curve_.Waves.Geometry;
+  Image(g, kBypassStamp, static_cast<float>(geo.WaveW) / 2.0f - 100.0f,
+        static_cast<float>(geo.WaveH) / 3.0f);
+}
+
+}  // namespace brelix

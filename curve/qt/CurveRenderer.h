@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QImage>
+#include <QPolygonF>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "curve/CurveDrawing.h"
+#include "curve/CurveModule.h"
+#include "curve/qt/CurveSurfaces.h"
+#include "skin/GdiDraw.h"
+
+class QPainter;
+
+namespace brelix {
+
+// Draws the curve of the page shown onto its three surfaces: background,
+// grid and labels; one thin curve per band; the selected band's and the
+// total's curves and fills; the markers with the selected band's labels;
+// the bypass stamp. The frame is handed to the picture by the present
+// callback.
+class CurveRenderer : public CurveDrawing {
+ public:
+  static constexpr std::uint32_t kGridPen = 0x40808080;
+  static constexpr std::uint32_t kAxisText = 0xFFAAAAAA;
+  static constexpr std::uint32_t kTotalPen = 0xFFFFC800;
+  static constexpr std::uint32_t kLockedPen = 0xFF828282;
+  static constexpr std::uint32_t kLabelText = 0xB0FFFFFF;
+  static constexpr std::uint32_t kBandAlpha = 0x70;
+  static constexpr int kBackgroundImage = 303;
+  static constexpr int kSelectedMarker = 325;
+  static constexpr int kMarker = 342;
+  static constexpr int kGreyMarker = 279;
+  static constexpr int kBypassStamp = 226;
+
+  CurveRenderer(CurveModule& curve, GdiDraw& draw);
+
+  CurveSurfaces& Surfaces() { return surfaces_; }
+  const QImage& Frame() const { return surfaces_.FrameDC; }
+  void SetPresent(std::function<void()> present) { present_ = std::move(present); }
+
+  // Geometry, rows and surfaces for a picture of w x h, then the
+  // background. False, and nothing done, when the (bounded) size is the one
+  // already set.
+  bool PictureBackground_Init(int w, int h);
+  void ReleaseWaveDCs();
+
+  void PictureBackground_Draw();
+  void DrawOtherBandCurves() override;
+  void DrawWaveFrame() override;
+
+  // The colour table index of a band's curve, fill and marker: its list
+  // position for an equaliser band, the marker images' own colours for the
+  // filters (16 high-pass, 15 low-pass).
+  static int ColourIndex(const BandInfo& band);
+  // The marker image offset k of a band.
+  static int MarkerOffset(const BandInfo& band) { return ColourIndex(band); }
+
+  std::array<std::uint32_t, kMaxBands> BandColors{};
+  std::int32_t FrameCount = 0;
+
+ private:
+  QPolygonF RowPoints(std::span<const float> row) const;
+  void DrawMarkers(QPainter& g, int& selX, int& selY);
+  void DrawLabels(QPainter& g, int x, int y);
+  void DrawStamp(QPainter& g);
+  void Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y);
+  void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);
+
+  CurveModule& curve_;
+  GdiDraw& draw_;
+  CurveSurfaces surfaces_;
+  std::function<void()> present_;
+};
+
+}  // namespace brelix

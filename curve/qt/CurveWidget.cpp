@@ -1,0 +1,110 @@
+#include "curve/qt/CurveWidget.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace brelix {
+
+CurveWidget::CurveWidget(CurveModule& curve, GdiDraw& draw, QWidget* parent)
+    : QWidget(parent), curve_(curve), renderer_(curve, draw) {
+  setFocusPolicy(Qt::ClickFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent, true);
+  curve_.Attach(curve_.Waves.Sliders(), renderer_);
+  renderer_.SetPresent([this] { update(); });
+  wheel_.Install(this);
+  wheel_.SetStartTimer7(
+      [this] { curve_.Input.WheelNotch(wheel_.WheelDown(), wheel_.WheelCtrl()); });
+}
+
+CurveWidget::~CurveWidget() {
+  // The module outlives the widget: it must not draw on surfaces that go.
+  renderer_.ReleaseWaveDCs();
+  curve_.DetachDrawing();
+}
+
+int CurveWidget::KeyCodeOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_End:
+      return CurveInput::kKeyEnd;
+    case Qt::Key_Home:
+      return CurveInput::kKeyHome;
+    case Qt::Key_Left:
+      return CurveInput::kKeyLeft;
+    case Qt::Key_Up:
+      return CurveInput::kKeyUp;
+    case Qt::Key_Right:
+      return CurveInput::kKeyRight;
+    case Qt::Key_Down:
+      return CurveInput::kKeyDown;
+    default:
+      return 0;
+  }
+}
+
+void CurveWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QImage& frame = renderer_.Frame();
+  if (frame.isNull()) {
+    p.fillRect(rect(), Qt::black);
+    return;
+  }
+  p.drawImage(0, 0, frame);
+}
+
+void CurveWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!renderer_.PictureBackground_Init(width(), height())) return;
+  curve_.DrawPageWave(true);
+  renderer_.DrawWaveFrame();
+}
+
+void CurveWidget::mousePressEvent(QMouseEvent* event) {
+  int button = 0;
+  if (event->button() == Qt::LeftButton) button = CurveInput::kLeftButton;
+  if (event->button() == Qt::RightButton) button = CurveInput::kRightButton;
+  if (button == 0) return;
+  const QPointF at = event->position();
+  curve_.Input.MouseDown(button, static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void CurveWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF at = event->position();
+  curve_.Input.MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
+}
+
+void CurveWidget::mouseReleaseEvent(QMouseEvent*) { curve_.Input.MouseUp(); }
+
+void CurveWidget::keyPressEvent(QKeyEvent* event) {
+  const int key = KeyCodeOf(event->key());
+  if (key == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // A held Left or Right is the long press, not a stream of presses.
+  const bool arrow = key == CurveInput::kKeyLeft || key == CurveInput::kKeyRight;
+  if (!(arrow && event->isAutoRepeat())) {
+    curve_.Input.KeyDown(key, static_cast<int>(event->modifiers() >> 25) & 7);
+  }
+  event->accept();
+}
+
+void CurveWidget::keyReleaseEvent(QKeyEvent* event) {
+  // Auto-repeat sends a release before every repeated press; only the real
+  // release ends a long press.
+  if (event->isAutoRepeat()) return;
+  curve_.Input.KeyUp(KeyCodeOf(event->key()));
+}
+
+void CurveWidget::focusOutEvent(QFocusEvent* event) {
+  curve_.Input.FocusLost();
+  QWidget::focusOutEvent(event);
+}
+
+void CurveWidget::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) curve_.Input.FocusLost();
+  QWidget::changeEvent(event);
+}
+
+}  // namespace brelix

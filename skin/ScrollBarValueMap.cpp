@@ -1,0 +1,145 @@
+#include "skin/ScrollBarValueMap.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace brelix {
+namespace {
+
+QString Fixed1(double v) {
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
+  if (res.ec != std::errc{}) return {};
+  return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+QString Whole(std::int64_t v) { return QString::number(v); }
+
+}  // namespace
+
+std::int32_t ScrollBarValueMap::RoundClamped(double v, std::int32_t lo, std::int32_t hi) {
+  if (std::isnan(v) || v <= lo) return lo;
+  if (v >= hi) return hi;
+  return static_cast<std::int32_t>(std::nearbyint(v));
+}
+
+float ScrollBarValueMap::ValueOf(std::int32_t valueType, std::int32_t p) {
+  const double d = p;
+  switch (valueType) {
+    case 0:
+    case 8:
+    case 11:
+    case 13:
+    case 14:
+      return static_cast<float>(d);
+    case 1:
+    case 4:
+    case 5:
+    case 7:
+      return static_cast<float>(d + 1);
+    case 2:
+    case 12:
+      return static_cast<float>(400 - d);
+    case 3:
+    case 15:
+      return static_cast<float>(d + 10);
+    case 6:
+      return static_cast<float>(d + 298);
+    case 9:
+      return static_cast<float>(d + 25);
+    case 10:
+      return static_cast<float>(p < 100 ? d : (d - 100) * 2 + 100);
+    default:
+      return 0;
+  }
+}
+
+double ScrollBarValueMap::PositionOf(std::int32_t valueType, double v) {
+  if (!std::isfinite(v)) return 0;
+  switch (valueType) {
+    case 0:
+    case 8:
+    case 11:
+    case 13:
+    case 14:
+      return v;
+    case 1:
+    case 4:
+    case 5:
+    case 7:
+      return v - 1;
+    case 2:
+    case 12:
+      return 400 - v;
+    case 3:
+    case 15:
+      return v - 10;
+    case 6:
+      return v - 298;
+    case 9:
+      return v - 25;
+    case 10: {
+      if (v < 100) return v;
+      // Two percent per position above 100; a value far out of range only
+      // needs to stay far out of range.
+      const std::int32_t above = RoundClamped(v - 100, -1'000'000'000, 1'000'000'000);
+      return above / 2 + 100;
+    }
+    default:
+      return 0;
+  }
+}
+
+std::optional<QString> ScrollBarValueMap::FreqText(std::int32_t index) const {
+  if (index < 0 || index >= kTableSize) return std::nullopt;
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, scales_.FreqTable[index]);
+  if (res.ec != std::errc{}) return std::nullopt;
+  return QString::fromLatin1(buf, res.ptr - buf);
+}
+
+std::optional<QString> ScrollBarValueMap::Text(std::int32_t valueType, std::int32_t p) const {
+  const std::int64_t q = p;
+  switch (valueType) {
+    case 0:
+    case 16:
+      return Whole(q);
+    case 1:
+      return FreqText(p + 1);
+    case 2:
+      return Fixed1((q - 400) / 10.0);
+    case 3:
+      return p < 90 ? Fixed1(q / 10.0 + 1) : Whole(q - 80);
+    case 4:
+      return Fixed1((q + 1) * 0.5);
+    case 5:
+      return Whole((q + 1) * 10);
+    case 6: {
+      const std::optional<QString> f = FreqText(p + 298);
+      if (f && *f == QLatin1String("20220")) return QStringLiteral("OFF");
+      return f;
+    }
+    case 7:
+      return Whole(q + 1);
+    case 8:
+      return Whole(q - 50);
+    case 9:
+      return Whole(q + 25);
+    case 10:
+      return Whole(static_cast<std::int64_t>(ValueOf(10, p))) + QLatin1Char('%');
+    case 11:
+      return Fixed1(q / 10.0);
+    case 12:
+      return Fixed1((q - 260) / 10.0);
+    case 13:
+      return p == 0 ? std::optional<QString>(QStringLiteral("OFF")) : FreqText(p);
+    case 14:
+      return Whole(q * 10);
+    case 15:
+      return Whole(q + 10);
+    default:
+      return Whole(q);
+  }
+}
+
+}  // namespace brelix

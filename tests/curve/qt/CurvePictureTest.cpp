@@ -1,0 +1,294 @@
+// The curve picture drawn against the simulated processor: pixel probes of
+// the background, markers, labels, fade, lock and stamp, and PNGs of the
+// Mic and Sub pages beside the test program to look at.
+
+#include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <memory>
+
+#include "curve/qt/CurveWidget.h"
+#include "skin/GdiDraw.h"
+#include "skin/GlobalValueSkinView.h"
+#include "tests/curve/CurveRig.h"
+#include "tests/support/qt/QtTestApp.h"
+#include "tests/support/qt/TestImageSource.h"
+
+namespace brelix {
+namespace {
+
+constexpr QRgb kSelMarker = qRgb(0, 0, 255);
+constexpr QRgb kOtherMarker = qRgb(0, 0, 200);
+constexpr QRgb kGrey = qRgb(60, 200, 60);
+constexpr QRgb kStamp = qRgb(255, 0, 255);
+
+QImage Solid(int w, int h, QRgb c) {
+  QImage img(w, h, QImage::Format_ARGB32);
+  img.fill(c);
+  return img;
+}
+
+// Flat images where the skin has pictures, so every drawn pixel is known:
+// a black background, solid markers and stamp.
+SkinImages::Source FlatSkin() {
+  test::TestImageSource src;
+  src.Add(CurveRenderer::kBackgroundImage, Solid(969, 316, qRgb(0, 0, 0)));
+  for (int k = 0; k <= 16; ++k) {
+    src.Add(CurveRenderer::kSelectedMarker + k, Solid(33, 33, kSelMarker));
+    src.Add(CurveRenderer::kMarker + k, Solid(17, 17, kOtherMarker));
+  }
+  src.Add(CurveRenderer::kGreyMarker, Solid(12, 12, kGrey));
+  src.Add(CurveRenderer::kBypassStamp, Solid(252, 45, kStamp));
+  return src.Source();
+}
+
+struct PictureRig : test::QtApp {
+  PictureRig(int page, int w, int h, SkinImages::Source skin = {})
+      : rig(page, 0, 0), images(std::move(skin), [](const QString&) {}) {
+    widget = std::make_unique<CurveWidget>(rig.curve, draw);
+    widget->Renderer().PictureBackground_Init(w, h);
+    rig.curve.DrawPageWave(false);
+    rig.link->pump.RunFor(5);
+  }
+  const QImage& Frame() { return widget->Renderer().Frame(); }
+  QRgb At(int x, int y) { return Frame().pixel(x, y); }
+  const CurveGeometry& Geo() { return rig.curve.Waves.Geometry; }
+  void Save(const char* name) {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    ASSERT_TRUE(Frame().save(path, "PNG"));
+  }
+  // Pixels in the rectangle whose three channels all exceed v.
+  int Bright(int x0, int y0, int x1, int y1, int v) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y <= std::min(y1, Frame().height() - 1); ++y)
+      for (int x = std::max(x0, 0); x <= std::min(x1, Frame().width() - 1); ++x) {
+        const QRgb c = At(x, y);
+        n += qRed(c) > v && qGreen(c) > v && qBlue(c) > v;
+      }
+    return n;
+  }
+  // Moves band b to a frequency and gain in the table and shows it selected.
+  void Place(int b, float hz, int gain) {
+    const BandInfo& band = rig.Band(b);
+    ParamSlot& p = rig.gv().ParamTable.At(0, band.IsPair ? band.Addr + 1 : band.Addr);
+    if (band.Kind == kKindEqBand) {
+      p.Freq = rig.gv().Scales.FreqToIndex(hz);
+      p.Gain = gain;
+    } else {
+      p.Value = rig.gv().Scales.FreqToIndex(hz);
+    }
+    rig.curve.DrawPageWave(false);
+    rig.curve.Editor.SelectBand(b);
+    rig.link->pump.RunFor(5);
+  }
+
+  test::CurveRig rig;
+  SkinImages images;
+  GlobalValueSkinView view{rig.gv(), [] { return false; }};
+  GdiDraw draw{images, view};
+  std::unique_ptr<CurveWidget> widget;
+};
+
+TEST(CurvePicture, MicAndSubPagesAt1000x300) {
+  {
+    PictureRig p(kBlockMic, 1000, 300);
+    p.Place(4, 160.0f, 310);
+    p.Save("curve_mic_1000x300.png");
+  }
+  {
+    PictureRig p(kBlockSub, 1000, 300);
+    p.rig.link->pump.RunFor(2000);  // the fade has ended: the total is filled
+    p.Save("curve_sub_1000x300.png");
+  }
+}
+
+TEST(CurvePicture, GridLinesAndTheirColumns) {
+  PictureRig p(kBlockMic, 700, 300, FlatSkin());
+  const QImage& back = p.widget->Renderer().Surfaces().BackDC;
+  const CurveGeometry& g = p.Geo();
+  const int row = static_cast<int>(std::nearbyint(g.DbToY(-3.0f)));
+  int vertical = 0;
+  for (int x = 0; x < g.WaveW; ++x) vertical += qGreen(back.pixel(x, row)) > 0;
+  EXPECT_EQ(vertical, 29);
+  const int kHz = static_cast<int>(std::nearbyint(g.FreqToX(1000)));
+  EXPECT_GT(qGreen(back.pixel(kHz, row)), 0);
+  EXPECT_EQ(qGreen(back.pixel(kHz - 1, row)), 0);
+  EXPECT_EQ(qGreen(back.pixel(kHz + 1, row)), 0);
+  int horizontal = 0;
+  for (int y = 0; y < g.WaveH; ++y) horizontal += qGreen(back.pixel(42, y)) > 0;
+  EXPECT_EQ(horizontal, 7);
+  EXPECT_GT(qGreen(back.pixel(42, g.WaveZeroDbY)), 0);
+}
+
+TEST(CurvePicture, SelectedMarkerAtItsPlaceAndSizeLargerWhenBlinking) {
+  PictureRig p(kBlockMic, 700, 300, FlatSkin());
+  p.Place(7, 1000.0f, 250);
+  const int x = static_cast<int>(std::nearbyint(p.Geo().FreqToX(1000)));
+  const int y = p.Geo().WaveZeroDbY;
+  ASSERT_EQ(y, 115);
+  EXPECT_EQ(p.At(x - 16, y - 16), kSelMarker);
+  EXPECT_EQ(p.At(x - 16, y + 16), kSelMarker);
+  EXPECT_EQ(p.At(x, y + 16), kSelMarker);
+  EXPECT_NE(p.At(x - 17, y), kSelMarker);
+  EXPECT_NE(p.At(x, y + 17), kSelMarker);
+  EXPECT_NE(p.At(x, y - 17), kSelMarker);
+  p.rig.curve.Blink.BlinkPhase = true;
+  p.widget->Redraw();
+  EXPECT_EQ(p.At(x - 19, y - 19), kSelMarker);
+  EXPECT_EQ(p.At(x - 19, y + 20), kSelMarker);
+  EXPECT_EQ(p.At(x, y + 20), kSelMarker);
+  EXPECT_NE(p.At(x - 20, y), kSelMarker);
+  EXPECT_NE(p.At(x, y + 21), kSelMarker);
+  EXPECT_EQ(p.rig.curve.Blink.BlinkTicks, 1);  // frames restart the blink
+}
+
+TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
+  PictureRig p(kBlockMic, 700, 300, FlatSkin());
+  const CurveGeometry& g = p.Geo();
+  // Band 9 (10th) at 500 Hz: labels to the right of the marker.
+  p.Place(9, 500.0f, 250);
+  int x =
+      static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(9).Freq])));
+  int y = g.WaveZeroDbY;
+  EXPECT_GT(p.Bright(x + 17, y - 16, x + 60, y + 20, 150), 20);
+  EXPECT_EQ(p.Bright(x - 60, y - 16, x - 17, y + 20, 150), 0);
+  // The last band near 20 kHz, 6 dB up: the same labels 70 pixels left.
+  p.Place(14, 16000.0f, 310);
+  x = static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(14).Freq])));
+  y = static_cast<int>(std::nearbyint(g.GainCodeToY(310)));
+  ASSERT_GT(x, g.WaveRightX - 80);
+  EXPECT_GT(p.Bright(x - 55, y - 16, x - 17, y + 20, 150), 20);
+  EXPECT_EQ(p.Bright(x + 17, y - 16, g.WaveW, y + 20, 150), 0);
+  // The high-pass off at index 0: "OFF" above and left of its marker.
+  p.Place(15, 10.0f, 0);
+  ASSERT_EQ(p.rig.Band(15).Freq, 0);
+  x = static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[0])));
+  y = g.WaveZeroDbY;
+  EXPECT_GT(p.Bright(x - 10, y - 22, x + 15, y - 11, 150), 3);
+  EXPECT_EQ(p.Bright(x + 17, y - 10, x + 60, y + 20, 150), 0);
+}
+
+TEST(CurvePicture, FadeAlphasAndTheirEnd) {
+  PictureRig p(kBlockMic, 700, 300, FlatSkin());
+  p.Place(7, 1000.0f, 370);  // +12 dB: its fill reaches well above 0 dB
+  const int y = p.Geo().WaveZeroDbY - 25;
+  // A column beside the peak and off the grid.
+  const QImage& back = p.widget->Renderer().Surfaces().BackDC;
+  int x = static_cast<int>(std::nearbyint(p.Geo().FreqToX(1000))) - 30;
+  while (qGreen(back.pixel(x, y)) != 0) ++x;
+  // Band 7 is green 255: the green of the fill is its alpha; the total's
+  // yellow fill has green 255 too.
+  EXPECT_NEAR(qGreen(p.At(x, y)), 65, 1);
+  p.rig.link->pump.RunFor(700);
+  std::vector<int> greens;
+  for (int i = 0; i < 12; ++i) {
+    p.rig.link->pump.RunFor(70);
+    greens.push_back(qGreen(p.At(x, y)));
+  }
+  const std::vector<int> expected = {52, 39, 26, 13, 0, 0, 10, 20, 30, 40, 50, 50};
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(greens[i], expected[i], 1) << i;
+  EXPECT_FALSE(p.rig.link->scheduler.Enabled(p.rig.curve.Input.tmrGradient));
+}
+
+TEST(CurvePicture, LockedPageIsGreyWithoutLabels) {
+  PictureRig p(kBlockMic, 700, 300, FlatSkin());
+  p.Place(7, 1000.0f, 310);
+  const int x = static_cast<int>(std::nearbyint(p.Geo().FreqToX(1000)));
+  const int y = static_cast<int>(std::nearbyint(p.Geo().GainCodeToY(310)));
+  ASSERT_GT(p.Bright(x + 17, y - 16, x + 60, y + 20, 150), 20);  // labels while unlocked
+  GlobalValue& gv = p.rig.gv();
+  gv.BassAutoControl = 1;
+  gv.ParamTable.At(0, p.rig.Band(0).Addr).PerMode = kTrue;
+  p.rig.curve.DrawPageWave(false);
+  p.rig.curve.Editor.SelectBand(7);
+  p.widget->Redraw();
+  ASSERT_EQ(p.rig.curve.Waves.Bands.PageLocked, kTrue);
+  EXPECT_EQ(p.Bright(x + 17, y - 16, x + 60, y + 20, 150), 0);
+  int amber = 0;
+  int grey = 0;
+  for (int yy = 0; yy < 300; ++yy)
+    for (int xx = 0; xx < 700; ++xx) {
+      const QRgb c = p.At(xx, yy);
+      amber += qRed(c) > 200 && qGreen(c) > 150 && qBlue(c) < 60;
+      grey += qRed(c) == 0x82 && qGreen(c) == 0x82 && qBlue(c) == 0x82;
+    }
+  EXPECT_EQ(amber, 0);
+  EXPECT_GT(grey, 100);
+  for (int b = 0; b < p.rig.Count(); ++b) {
+    const BandInfo& band = p.rig.Band(b);
+    const float xf = p.Geo().FreqToX(p.rig.gv().Scales.FreqTable[band.Freq]);
+    const int my = band.Kind == kKindEqBand
+                       ? static_cast<int>(std::nearbyint(p.Geo().GainCodeToY(band.Value)))
+                       : p.Geo().WaveZeroDbY;
+    EXPECT_EQ(p.At(static_cast<int>(std::ceil(xf - 6)), my - 6), kGrey) << b;
+  }
+}
+
+TEST(CurvePicture, BypassStampFollowsTheEffectGroupsAddress) {
+  PictureRig p(kBlockEffect, 700, 300, FlatSkin());
+  GlobalValue& gv = p.rig.gv();
+  const auto stamped = [&](int group, int value2603) {
+    p.rig.curve.Context.EffectEQGroup = group;
+    gv.ParamTable.At(0, 2603).Value = value2603;
+    p.rig.curve.DrawPageWave(false);
+    p.widget->Redraw();
+    return p.At(250, 100) == kStamp && p.At(250 + 251, 100 + 44) == kStamp;
+  };
+  EXPECT_TRUE(stamped(1, 1));
+  EXPECT_EQ(p.At(249, 100) == kStamp, false);
+  EXPECT_FALSE(stamped(1, 0));
+  EXPECT_FALSE(stamped(0, 1));
+}
+
+TEST(CurveSurfacesTest, FollowThePictureSize) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  EXPECT_EQ(r.Surfaces().FrameDC.size(), QSize(700, 300));
+  EXPECT_TRUE(p.rig.curve.Waves.Rows.SineValue_Calced);
+  const uchar* bits = r.Surfaces().BackDC.constBits();
+  EXPECT_FALSE(r.PictureBackground_Init(700, 300));
+  EXPECT_EQ(r.Surfaces().BackDC.constBits(), bits);  // nothing rebuilt
+  EXPECT_TRUE(p.rig.curve.Waves.Rows.SineValue_Calced);
+  EXPECT_TRUE(r.PictureBackground_Init(900, 350));
+  EXPECT_EQ(r.Surfaces().FrameDC.size(), QSize(900, 350));
+  EXPECT_EQ(r.Surfaces().CurvesDC.size(), QSize(900, 350));
+  EXPECT_FALSE(p.rig.curve.Waves.Rows.SineValue_Calced);
+  p.rig.curve.DrawPageWave(false);
+  EXPECT_TRUE(p.rig.curve.Waves.Rows.SineValue_Calced);
+  EXPECT_EQ(p.rig.curve.Waves.Rows.Columns(), 855);
+}
+
+// Surfaces that cannot be had, or are gone, leave frames undrawn.
+TEST(CurveSurfacesTest, NoSurfacesDrawNothing) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  int calls = 0;
+  r.Surfaces().SetAllocator([&](int w, int h) {
+    // The third image of the set cannot be allocated.
+    return ++calls % 3 == 0 ? QImage() : QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+  });
+  EXPECT_TRUE(r.PictureBackground_Init(800, 300));
+  EXPECT_FALSE(r.Surfaces().Ready());
+  EXPECT_TRUE(r.Frame().isNull());
+  const int frames = r.FrameCount;
+  p.rig.curve.DrawPageWave(false);
+  p.rig.curve.Editor.SelectBand(3);
+  p.rig.link->pump.RunFor(3000);
+  EXPECT_EQ(r.FrameCount, frames);
+  p.widget->resize(800, 300);
+  p.widget->grab();  // paints without a frame
+  r.Surfaces().SetAllocator({});
+  r.Surfaces().SetAllocator(
+      [](int w, int h) { return QImage(w, h, QImage::Format_ARGB32_Premultiplied); });
+  EXPECT_TRUE(r.PictureBackground_Init(810, 300));
+  EXPECT_TRUE(r.Surfaces().Ready());
+  r.ReleaseWaveDCs();
+  r.DrawWaveFrame();
+  r.DrawOtherBandCurves();
+  EXPECT_EQ(r.FrameCount, frames);
+  EXPECT_TRUE(r.Frame().isNull());
+}
+
+}  // namespace
+}  // namespace brelix
