@@ -11,8 +11,10 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
                                              parts.transport ? *parts.transport : usb_, notifier_,
                                              linkUi_)),
-      curve_(std::make_unique<DrawWaves>(*model_)),
       busy_(busyUi_),
+      undo_(parts.undo ? parts.undo : &nullUndo_),
+      curve_(
+          std::make_unique<CurveModule>(CurveServices{*model_, scheduler_, *this, *undo_, busy_})),
       edit_(std::make_unique<ParamEdit>(*model_, *undo_, *this)),
       programFolder_(parts.programFolder),
       userDataFolder_(parts.userDataFolder) {}
@@ -25,11 +27,6 @@ void ConsoleContext::StartUsb() {
   saved.VendorID = USB_Comm::IdText(settings.VendorID);
   saved.ProductID = USB_Comm::IdText(settings.ProductID);
   usb_.ReadProperties(saved);
-}
-
-void ConsoleContext::SetUndoPoints(UndoPoints& undo) {
-  undo_ = &undo;
-  edit_ = std::make_unique<ParamEdit>(*model_, *undo_, *this);
 }
 
 bool ConsoleContext::Online() const { return link_->DeviceOnline; }

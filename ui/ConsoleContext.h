@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "curve/DrawWaves.h"
+#include "curve/CurveModule.h"
 #include "link/BusyScope.h"
 #include "link/Communications.h"
 #include "link/LinkUi.h"
@@ -72,6 +72,8 @@ class ConsoleContext : public ParamSender {
     QString userDataFolder;
     // The transport the link uses; the USB control when null.
     Transport* transport = nullptr;
+    // Where edits take their undo points; none until the history is given.
+    UndoPoints* undo = nullptr;
   };
 
   explicit ConsoleContext(const Parts& parts);
@@ -85,7 +87,7 @@ class ConsoleContext : public ParamSender {
   Notifier& Notices() { return notifier_; }
   USB_Comm& Usb() { return usb_; }
   Communications& Link() { return *link_; }
-  DrawWaves& Curve() { return *curve_; }
+  CurveModule& Curve() { return *curve_; }
   BusyState& Busy() { return busy_; }
   ParamEdit& Edit() { return *edit_; }
   UndoPoints& Undo() { return *undo_; }
@@ -99,16 +101,12 @@ class ConsoleContext : public ParamSender {
   // and reopens the device on its own.
   void StartUsb();
 
-  // Until the undo history lands, edits take their points here.
-  void SetUndoPoints(UndoPoints& undo);
-
   // ParamSender: command 0 through the link while online.
   bool Online() const override;
   bool SendParam(std::int32_t address) override;
   bool SendParamFor(std::int32_t address, std::int32_t setting) override;
 
  private:
-
   std::unique_ptr<GlobalValue> model_;
   Scheduler scheduler_;
   std::unique_ptr<EventPump> pump_;
@@ -117,10 +115,10 @@ class ConsoleContext : public ParamSender {
   LinkUiRelay linkUi_;
   BusyUiRelay busyUi_;
   std::unique_ptr<Communications> link_;
-  std::unique_ptr<DrawWaves> curve_;
   BusyState busy_;
   NullUndoPoints nullUndo_;
-  UndoPoints* undo_ = &nullUndo_;
+  UndoPoints* undo_;
+  std::unique_ptr<CurveModule> curve_;
   std::unique_ptr<ParamEdit> edit_;
   QString programFolder_;
   QString userDataFolder_;

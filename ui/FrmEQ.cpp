@@ -14,6 +14,7 @@
 #include "curve/CurveContext.h"
 #include "model/ValueScales.h"
 #include "resources/SkinResources.h"
+#include "skin/ScrollBarRow.h"
 #include "ui/PresetFolder.h"
 #include "ui/SliderScale.h"
 
@@ -53,7 +54,8 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   CreateTimers();
   ctx_.LinkUiHub().SetTarget(this);
   ctx_.BusyUiHub().SetTarget(this);
-  ctx_.Curve().Attach(*this, *this, nullDrawing_);
+  ctx_.Curve().Attach(*this, Picture1->Renderer());
+  ctx_.Curve().SetRefresh(*this);
   Form_Load();
   ctx_.StartUsb();
 }
@@ -61,7 +63,8 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
 FrmEQ::~FrmEQ() {
   ctx_.LinkUiHub().SetTarget(nullptr);
   ctx_.BusyUiHub().SetTarget(nullptr);
-  ctx_.Curve().Attach(nullSliders_, nullTimers_, nullDrawing_);
+  ctx_.Curve().SetRefresh(nullRefresh_);
+  ctx_.Curve().Attach(nullSliders_, Picture1->Renderer());
   for (const auto& [name, id] : timers_) ctx_.Sched().RemoveTimer(id);
 }
 
@@ -100,9 +103,7 @@ void FrmEQ::CreateControls() {
         Backdrop::Load(QString("page%1").arg(p), kPanelWidthPx, kPanelHeightPx));
     PictureMode[p]->setVisible(p == 0);
   }
-  Picture1 = new Backdrop(this);
-  Picture1->SetStretch(true);
-  if (const QImage* curve = images_.Image(303)) Picture1->SetPicture(*curve);
+  Picture1 = new CurveWidget(ctx_.Curve(), gdi_, this);
   Picture4 = new Backdrop(this);
   Picture4->setGeometry(8, 324, MainLayout::kStartWidth - 15, MainLayout::kBarHeight);
 
@@ -115,16 +116,17 @@ void FrmEQ::CreateControls() {
     QWidget* host = HostOf(row.host);
     SkinnedControl* made = nullptr;
     if (row.kind == CtlKind::Slider) {
-      auto* s = new SliderCtl(gdi_, skinView_, host);
-      s->SetScrollBarType(row.scrollBarType);
-      s->SetHScrollSize(row.hScrollSize);
-      s->SetEQNormalStyle(row.eqNormalStyle);
-      if (row.scrollBarType != 1) {
-        s->SetValueType(row.valueType);
-        s->SetMaxValue(row.maxValue);
-      }
-      s->SetValue(static_cast<float>(
-          SliderScale::ValueFromPosition(s->ValueType(), (s->MaxValue() + 1) / 2)));
+      ScrollBarRow design;
+      design.index = row.index;
+      design.scrollBarType = row.scrollBarType;
+      design.hScrollSize = row.hScrollSize;
+      design.valueType = row.valueType;
+      design.maxValue = row.maxValue;
+      design.eqNormalStyle = row.eqNormalStyle;
+      // The common faders' fills follow their mutes.
+      if (row.scrollBarType == 6) design.muteRamIndex = 2593 + row.index;
+      auto* s = MScrollBar::FromRow(
+          design, MScrollBar::Services{gdi_, skinView_, ctx_.Model().Scales, ctx_.Sched()}, host);
       MyScrollBar[row.index] = s;
       connect(s, &SliderCtl::Scroll, this, [this, i = row.index] { MyScrollBar_Scroll(i); });
       made = s;
@@ -237,9 +239,6 @@ void FrmEQ::CreateTimers() {
   auto add = [&](const char* name, int ms, std::function<void()> fn, bool on = false) {
     timers_[name] = s.AddTimer(ms, std::move(fn), on);
   };
-  auto selfStop = [this](const char* name) {
-    return [this, name] { ctx_.Sched().SetEnabled(TimerId(name), false); };
-  };
   add(
       "tmrCommBaseTicks", 50,
       [this] {
@@ -249,15 +248,6 @@ void FrmEQ::CreateTimers() {
   // The curve's frame counter; the curve input counts its frames here.
   add(
       "Timer1", 1000, [] {}, true);
-  add("tmrDrawWave", 1, [this] {
-    ctx_.Sched().SetEnabled(TimerId("tmrDrawWave"), false);
-    Picture1->update();
-  });
-  add("tmrNoOper", 700, selfStop("tmrNoOper"));
-  add("tmrGradient", 70, selfStop("tmrGradient"));
-  add("Timer7", 10, selfStop("Timer7"));
-  add("tmrLongPress", 50, selfStop("tmrLongPress"));
-  add("tmrMoveTimeout", 1000, selfStop("tmrMoveTimeout"));
   add("timerToneReset", 500, [this] {
     if (!ctx_.Link().DeviceOnline) ToneLabel->SetValue(Communications::kKeyNeutral);
   });
@@ -317,7 +307,7 @@ void FrmEQ::Form_Activate() {
   if (FormActivated) return;
   FormActivated = true;
   StartPageInit();
-  wheel_.Install(Picture1);
+  // The curve picture hooks its wheel itself when it is made.
 }
 
 bool FrmEQ::Form_QueryUnload() {
@@ -355,8 +345,7 @@ void FrmEQ::Form_Unload() {
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
     if ((*it)->isWindow() && (*it)->isVisible()) (*it)->close();
   }
-  // The curve's drawing surfaces.
-  Picture1->SetPicture(QImage());
+  Picture1->Renderer().ReleaseWaveDCs();
   MainFormLoaded = false;
   FormActivated = false;
   unloaded_ = true;
@@ -451,6 +440,7 @@ std::vector<SkinnedControl*> FrmEQ::PageControls(int page) const {
 void FrmEQ::cmdPage_Click(int index) {
   for (int i = 0; i < static_cast<int>(cmdPage.size()); ++i) cmdPage[i]->SetValue(i == index);
   CurrentPage = index;
+  ctx_.Curve().Context.CurrentPage = index;
   ChangePage();
 }
 
@@ -466,7 +456,7 @@ void FrmEQ::ChangePage() {
   for (SkinnedControl* c : controls) c->BkGround_Init(false);
   for (SkinnedControl* c : controls) c->show();
   RefreshControlsFromTable();
-  if (UpdateBandFocus) UpdateBandFocus();
+  ctx_.Curve().Editor.UpdateBandFocus();
 }
 
 void FrmEQ::ArrangeEffectEQ() {
@@ -481,6 +471,7 @@ void FrmEQ::ArrangeEffectEQ() {
 
 void FrmEQ::Command3_Click(int index) {
   EffectEQGroup = index;
+  ctx_.Curve().Context.EffectEQGroup = index;
   for (ButtonCtl* b : Command3) b->SetValue(0);
   Command3[index]->SetValue(1);
   for (int i = 157; i <= 171; ++i) MyScrollBar[i]->hide();
@@ -489,7 +480,7 @@ void FrmEQ::Command3_Click(int index) {
   for (int i = 157; i <= 171; ++i) MyScrollBar[i]->BkGround_Init(false);
   for (int i = 157; i <= 171; ++i) MyScrollBar[i]->show();
   RefreshControlsFromTable();
-  if (UpdateBandFocus) UpdateBandFocus();
+  ctx_.Curve().Editor.UpdateBandFocus();
 }
 
 void FrmEQ::StartPageInit() {
@@ -512,7 +503,7 @@ void FrmEQ::StartPageInit() {
     if (slot) MyScrollBar[i]->SetValue(static_cast<float>(slot->Value));
   }
   DrawPageWave(false);
-  if (UpdateBandFocus) UpdateBandFocus();
+  ctx_.Curve().Editor.UpdateBandFocus();
 }
 
 void FrmEQ::RefreshControlsFromTable() {
@@ -567,8 +558,8 @@ void FrmEQ::RefreshControlsFromTable() {
 }
 
 void FrmEQ::DrawPageWave(bool keepTimersOff) {
-  ctx_.Curve().DrawPageWave(CurveContext{CurrentPage, EffectEQGroup}, keepTimersOff);
-  Picture1->update();
+  ctx_.Curve().Context = CurveContext{CurrentPage, EffectEQGroup};
+  ctx_.Curve().DrawPageWave(keepTimersOff);
 }
 
 // ---------------------------------------------------------------------------
@@ -590,7 +581,7 @@ std::int32_t FrmEQ::FindScrollBarByAddr(std::int32_t addr, std::int32_t position
     MyScrollBar[i]->SetEQindex(QString::number(position));
     return i;
   }
-  return 0;
+  return kNoSlider;
 }
 
 void FrmEQ::SetFreq(std::int32_t ctrl, std::int32_t freq) { MyScrollBar[ctrl]->SetFreq(freq); }
@@ -602,11 +593,11 @@ void FrmEQ::SetEQdisabled(std::int32_t ctrl, bool disabled) {
 }
 void FrmEQ::SetValue(std::int32_t ctrl, float value) { MyScrollBar[ctrl]->SetValue(value); }
 
-void FrmEQ::SetTimerEnabled(CurveTimer timer, bool enabled) {
-  const char* name = timer == CurveTimer::kNoOper     ? "tmrNoOper"
-                     : timer == CurveTimer::kGradient ? "tmrGradient"
-                                                      : "tmrDrawWave";
-  ctx_.Sched().SetEnabled(TimerId(name), enabled);
+void FrmEQ::UpdateBandFocus(std::int32_t lo, std::int32_t hi, std::int32_t selBand) {
+  const QString sel = QString::number(selBand);
+  for (SliderCtl* s : MyScrollBar) {
+    if (InPage(s, lo, hi) && !s->EQindex().isEmpty()) s->SetForceShowFocus(s->EQindex() == sel);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -624,7 +615,6 @@ void FrmEQ::Form_Resize() {
                   cmdBassAutoControl2[1]}) {
     Place(b, *RowOf(b));
   }
-  ctx_.Curve().SetPictureSize(f.curve.width, f.curve.height);
 }
 
 void FrmEQ::resizeEvent(QResizeEvent* event) {

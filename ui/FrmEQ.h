@@ -8,16 +8,16 @@
 #include <memory>
 #include <vector>
 
-#include "curve/CurveDrawing.h"
+#include "curve/ControlsRefresh.h"
 #include "curve/CurveSliders.h"
-#include "curve/CurveTimers.h"
+#include "curve/qt/CurveWidget.h"
 #include "link/BusyScope.h"
 #include "link/LinkUi.h"
 #include "platform/Scheduler.h"
 #include "resources/ControlInventory.h"
 #include "skin/GdiDraw.h"
 #include "skin/GlobalValueSkinView.h"
-#include "skin/MouseWheel.h"
+#include "skin/MScrollBar.h"
 #include "skin/SkinImages.h"
 #include "ui/Backdrop.h"
 #include "ui/ConsoleContext.h"
@@ -27,8 +27,8 @@
 namespace brelix {
 
 // The control classes the window hosts. The stand-ins give way to the
-// skinned slider, button and list here.
-using SliderCtl = StandInSlider;
+// skinned button and list here.
+using SliderCtl = MScrollBar;
 using ButtonCtl = StandInButton;
 using ListCtl = StandInList;
 
@@ -39,7 +39,7 @@ class FrmEQ : public QWidget,
               public LinkUi,
               public BusyUi,
               public CurveSliders,
-              public CurveTimers {
+              public ControlsRefresh {
   Q_OBJECT
 
  public:
@@ -73,7 +73,7 @@ class FrmEQ : public QWidget,
   void ChangePage();
   void Command3_Click(int index);
   void StartPageInit();
-  void RefreshControlsFromTable();
+  void RefreshControlsFromTable() override;
 
   // --- the fader handler the shortcuts share --------------------------------
   void MyScrollBar_Scroll(int index);
@@ -95,9 +95,7 @@ class FrmEQ : public QWidget,
   void SetQType(std::int32_t ctrl, std::int32_t qtype) override;
   void SetEQdisabled(std::int32_t ctrl, bool disabled) override;
   void SetValue(std::int32_t ctrl, float value) override;
-
-  // --- CurveTimers ---------------------------------------------------------------
-  void SetTimerEnabled(CurveTimer timer, bool enabled) override;
+  void UpdateBandFocus(std::int32_t lo, std::int32_t hi, std::int32_t selBand) override;
 
   // Hooks for parts that other work provides; each does nothing until set.
   // The save-on-exit dialog, shown modally.
@@ -106,8 +104,6 @@ class FrmEQ : public QWidget,
   std::function<void()> DeviceSettingLoadValues;
   // Link supervision's tick (every 50 ms from creation).
   std::function<void()> LinkTick;
-  // The curve picture's band focus after a page change.
-  std::function<void()> UpdateBandFocus;
 
   // State.
   bool MainFormLoaded = false;
@@ -142,9 +138,9 @@ class FrmEQ : public QWidget,
   ButtonCtl* cmdConnectStatus = nullptr;
 
   std::array<Backdrop*, 8> PictureMode{};
-  Backdrop* Picture1 = nullptr;  // the curve picture
-  Backdrop* Picture2 = nullptr;  // the title strip
-  Backdrop* Picture4 = nullptr;  // the bottom bar
+  CurveWidget* Picture1 = nullptr;  // the curve picture
+  Backdrop* Picture2 = nullptr;     // the title strip
+  Backdrop* Picture4 = nullptr;     // the bottom bar
 
   // The tag each control carries, and the inventory row it came from.
   const QString& TagOf(const SkinnedControl* control) const;
@@ -181,11 +177,9 @@ class FrmEQ : public QWidget,
   GlobalValueSkinView skinView_;
   SkinImages images_;
   GdiDraw gdi_;
-  MouseWheel wheel_;
   QImage windowBackdrop_;
   NullCurveSliders nullSliders_;
-  NullCurveTimers nullTimers_;
-  NullCurveDrawing nullDrawing_;
+  NullControlsRefresh nullRefresh_;
 
   std::map<const SkinnedControl*, QString> tags_;
   std::map<const SkinnedControl*, const ControlRow*> rows_;

@@ -35,16 +35,15 @@ class ConsoleFixture : public ::testing::Test {
 
   void Build(const QString& programFolder) {
     QDir().mkpath(dir_.path() + "/program");
-    ctx_ = std::make_unique<ConsoleContext>(
-        ConsoleContext::Parts{clock_,
-                              [this](Scheduler& s) -> std::unique_ptr<EventPump> {
-                                auto pump = std::make_unique<VirtualPump>(clock_, s);
-                                pump->AddSource(transport_);
-                                pump_ = pump.get();
-                                return pump;
-                              },
-                              notifier_, hid_, programFolder, dir_.path() + "/data", &transport_});
-    ctx_->SetUndoPoints(undo_);
+    ctx_ = std::make_unique<ConsoleContext>(ConsoleContext::Parts{
+        clock_,
+        [this](Scheduler& s) -> std::unique_ptr<EventPump> {
+          auto pump = std::make_unique<VirtualPump>(clock_, s);
+          pump->AddSource(transport_);
+          pump_ = pump.get();
+          return pump;
+        },
+        notifier_, hid_, programFolder, dir_.path() + "/data", &transport_, &undo_});
     w_ = std::make_unique<FrmEQ>(*ctx_, 1080);
   }
 
