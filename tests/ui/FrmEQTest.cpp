@@ -424,6 +424,8 @@ TEST_F(ConsoleFixture, ScreenshotOfEveryPage) {
   QDir().mkpath(folder);
   for (int p = 0; p < 8; ++p) {
     W().cmdPage_Click(p);
+    // The curve redraws from its own timer.
+    pump_->RunFor(20);
     QCoreApplication::processEvents();
     const QImage shot = W().grab().toImage();
     EXPECT_EQ(shot.size(), QSize(980, 800));
