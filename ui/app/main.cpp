@@ -9,6 +9,7 @@
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtNotifier.h"
 #include "platform/qt/QtSchedulerDriver.h"
+#include "resources/SkinResources.h"
 #include "ui/ConsoleContext.h"
 #include "ui/FrmEQ.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brelix_Series");
   QApplication::setDesktopFileName("brelix-series");
+  brelix::InitSkinResources();
   QApplication::setWindowIcon(QIcon(":/icon/brelix-series.png"));
 
   brelix::QtClock clock;
