@@ -27,7 +27,7 @@ SectionCount CountSections(const DrawWaves& dw, int page) {
   SectionCount n;
   for (int b = 0; b < dw.Bands.sInfo.Count; ++b) {
     const BandInfo& band = dw.Bands.sInfo.Bands[b];
-    if (band.Bypass == kTrue) continue;
+    if (band.Bypass != kFalse) continue;
     if (band.Kind == kKindEqBand) {
       ++n.designed;
       ++n.evaluated;

@@ -59,7 +59,7 @@ void BandList::PreFill_sInfo(const GlobalValue& gv, const CurveContext& ctx,
   const int slot = gv.BassMode == kSlotDisco ? kSlotDisco : kSlotSing;
   AddEqBands(gv, slot, r.lo, r.hi, sliders);
   if (sInfo.Count >= 1) {
-    const bool perMode = gv.ParamTable.At(kSlotSing, sInfo.Bands[0].Addr).PerMode == kTrue;
+    const bool perMode = gv.ParamTable.At(kSlotSing, sInfo.Bands[0].Addr).PerMode != kFalse;
     PageLocked = ToVbBool(gv.BassAutoControl == 1 && perMode);
   }
   AddFilters(gv, slot, r.lo, r.hi, kKindHighPass, ctx.CurrentPage, sliders);
@@ -76,7 +76,7 @@ void BandList::AddEqBands(const GlobalValue& gv, int slot, int lo, int hi, Curve
     b.Q = p.Q;
     b.SQ = p.SQ;
     b.QType = p.QType;
-    b.Bypass = p.Bypass;
+    b.Bypass = ToVbBool(p.Bypass != kFalse);
     b.Kind = kKindEqBand;
     b.Addr = a;
     b.CtrlIndex = sliders.FindScrollBarByAddr(a, sInfo.Count);

@@ -121,7 +121,7 @@ void ResponseRows::CalcBandResponse(const BandInfo& band, const ValueScales& sca
 }
 
 void ResponseRows::AccumulateBiquadResponse(const BandInfo& band, int times) {
-  if (band.Bypass == kTrue || band.Index >= kMaxBands || columns_ == 0) return;
+  if (band.Bypass != kFalse || band.Index >= kMaxBands || columns_ == 0) return;
   const SectionTerms t = SectionTerms::From(CurrentCoefs);
   if (!t.Finite()) return;
   AccumulateSection(t, phi_.data(), phi2_.data(), band_.data() + Offset(band.Index), columns_,

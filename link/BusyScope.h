@@ -9,6 +9,8 @@ class BusyUi {
   virtual ~BusyUi() = default;
   // False while an operation runs: the console's windows take no input.
   virtual void SetConsoleEnabled(bool enabled) = 0;
+  // The progress bar that tells the user a whole operation is running.
+  virtual void SetProgressVisible(bool /*visible*/) {}
 };
 
 class NullBusyUi final : public BusyUi {
@@ -18,9 +20,9 @@ class NullBusyUi final : public BusyUi {
 
 // Depth of the whole operations running now, one per console. Operations
 // nest (a preset write ends with a read); only the outermost one disables
-// and re-enables the console. A command that starts a new operation from
-// the user's input checks Busy() first and does not start inside another's
-// reply wait.
+// the console and shows the progress bar, and only its end undoes both. A
+// command that starts a new operation from the user's input checks Busy()
+// first and does not start inside another's reply wait.
 class BusyState {
  public:
   explicit BusyState(BusyUi& ui) : ui_(&ui) {}
@@ -34,10 +36,14 @@ class BusyState {
  private:
   friend class BusyScope;
   void Enter() {
-    if (depth_++ == 0) ui_->SetConsoleEnabled(false);
+    if (depth_++ > 0) return;
+    ui_->SetConsoleEnabled(false);
+    ui_->SetProgressVisible(true);
   }
   void Leave() {
-    if (--depth_ == 0) ui_->SetConsoleEnabled(true);
+    if (--depth_ > 0) return;
+    ui_->SetConsoleEnabled(true);
+    ui_->SetProgressVisible(false);
   }
 
   BusyUi* ui_;

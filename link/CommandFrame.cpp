@@ -27,9 +27,10 @@ bool PutRecord(Bytes& out, std::uint8_t kind, const ParamSlot& s) {
          CommandFrame::PutWord(out, s.Q);
 }
 
-bool PutSingle(Bytes& out, const GlobalValue& m, std::int32_t address) {
+bool PutSingle(Bytes& out, const GlobalValue& m, std::int32_t address,
+               std::optional<std::int32_t> setting) {
   if (!IsValidAddr(address)) return false;
-  const int slot = address < kFirstCommonAddr ? m.BassMode : kSlotSing;
+  const int slot = address < kFirstCommonAddr ? setting.value_or(m.BassMode) : kSlotSing;
   // Only the SING and DISCO settings are ever sent.
   if (slot != kSlotSing && slot != kSlotDisco) return false;
   out[2] = static_cast<std::uint8_t>(slot);
@@ -68,10 +69,10 @@ bool PutPassword(Bytes& out, const GlobalValue& m, std::int32_t level, std::int3
 }
 
 bool PutLayout(Bytes& out, const GlobalValue& m, std::int32_t command, std::int32_t selector,
-               std::int32_t address) {
+               std::int32_t address, std::optional<std::int32_t> setting) {
   switch (command) {
     case 0:
-      return PutSingle(out, m, address);
+      return PutSingle(out, m, address, setting);
     case 2:
       return PutPage(out, m, address);
     case 3:
@@ -118,11 +119,9 @@ int CommandFrame::PasswordDigits(std::int32_t level) {
   }
 }
 
-std::optional<std::vector<std::uint8_t>> CommandFrame::Build(const GlobalValue& model,
-                                                             std::int32_t command,
-                                                             std::int32_t selector,
-                                                             std::int32_t address,
-                                                             std::int32_t& nextFrameMode) {
+std::optional<std::vector<std::uint8_t>> CommandFrame::Build(
+    const GlobalValue& model, std::int32_t command, std::int32_t selector, std::int32_t address,
+    std::int32_t& nextFrameMode, std::optional<std::int32_t> setting) {
   if (command < 0 || command > 14) return std::nullopt;
   Bytes out(kHeaderBytes, kFiller);
   out[0] = kStart;
@@ -136,7 +135,7 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(const GlobalValue& 
     out[3] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
     out[4] = static_cast<std::uint8_t>(address & 0xFF);
   }
-  if (!PutLayout(out, model, command, selector, address)) return std::nullopt;
+  if (!PutLayout(out, model, command, selector, address, setting)) return std::nullopt;
   if (out.size() + 1 > 252) return std::nullopt;  // the length byte must stay below 0xFD
   out[5] = static_cast<std::uint8_t>(out.size() + 1);
   out.push_back(Checksum(out));

@@ -33,10 +33,11 @@ class CommandFrame {
   // Builds the frame of a command from the model. Commands 0, 1, 2, 3 and
   // 11 consume nextFrameMode. Nothing when the command is unknown, the
   // address or a value is out of range, or the frame would not fit.
-  static std::optional<std::vector<std::uint8_t>> Build(const GlobalValue& model,
-                                                        std::int32_t command, std::int32_t selector,
-                                                        std::int32_t address,
-                                                        std::int32_t& nextFrameMode);
+  // setting: for command 0 below 2048, the setting whose number and values
+  // go out instead of BassMode's.
+  static std::optional<std::vector<std::uint8_t>> Build(
+      const GlobalValue& model, std::int32_t command, std::int32_t selector, std::int32_t address,
+      std::int32_t& nextFrameMode, std::optional<std::int32_t> setting = std::nullopt);
 
   // The bytes of a command 8 frame that never go to the log (the password
   // digits and the checksum): first index and count; count 0 for other frames.

@@ -31,10 +31,10 @@ bool Communications::SendFrame(std::span<const std::uint8_t> frame) {
   return transport_.SendData(frame);
 }
 
-bool Communications::SendCommand(std::int32_t command, std::int32_t selector,
-                                 std::int32_t address) {
+bool Communications::SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
+                                 std::optional<std::int32_t> setting) {
   const std::optional<std::vector<std::uint8_t>> frame =
-      CommandFrame::Build(model_, command, selector, address, NextFrameMode);
+      CommandFrame::Build(model_, command, selector, address, NextFrameMode, setting);
   // The digits live on only in this command's own frame.
   if (command == 8) model_.PwdDigits.fill(0);
   if (!frame) return false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -50,8 +51,10 @@ class Communications : private ReplyParser::Events {
   // Sends a request and waits for its reply, up to kMaxAttempts times while
   // the processor stays online. True when a reply came; ReplyData() then
   // holds it. A request that cannot be built (unknown command, address or
-  // value out of range) sends nothing and returns False.
-  bool SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address);
+  // value out of range) sends nothing and returns False. setting: see
+  // CommandFrame::Build (command 0 for another setting than BassMode).
+  bool SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
+                   std::optional<std::int32_t> setting = std::nullopt);
   // Hands bytes to the transport as they are; its result is not awaited.
   bool SendFrame(std::span<const std::uint8_t> frame);
   // One input report's payload.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace brelix {
@@ -20,6 +21,38 @@ struct DeviceSettings {
   std::array<std::uint8_t, 8> DeviceSearchTag = kDefaultSearchTag;
   // Seven ASCII bytes that open the processor's identification reply.
   std::array<std::uint8_t, 7> DeviceIdReply = kDefaultIdReply;
+
+  using SearchTag = std::array<std::uint8_t, 8>;
+  using SearchFrameBytes = std::array<std::uint8_t, 15>;
+
+  // The frame that looks for processors: FE FA 23 23 23 0F, the tag and the
+  // plain byte sum (the frame builder's 253..255 rule does not apply).
+  static constexpr SearchFrameBytes SearchFrame(const SearchTag& tag) {
+    SearchFrameBytes f{0xFE, 0xFA, 0x23, 0x23, 0x23, 0x0F};
+    unsigned sum = 0xFE + 0xFA + 3 * 0x23 + 0x0F;
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+      f[6 + i] = tag[i];
+      sum += tag[i];
+    }
+    f[14] = static_cast<std::uint8_t>(sum & 0xFF);
+    return f;
+  }
+  // 0xFD..0xFF are the processor's signals and its frame start: a tag whose
+  // frame would carry one after the start byte (in the tag or the sum) would
+  // cut the frame short on the wire. Tags are ASCII.
+  static constexpr bool IsValidSearchTag(const SearchTag& tag) {
+    for (const std::uint8_t b : tag)
+      if (b >= 0x80) return false;
+    return SearchFrame(tag)[14] < 0xFD;
+  }
+  // Refuses (and keeps the present tag) when the tag is not valid.
+  bool SetDeviceSearchTag(const SearchTag& tag) {
+    if (!IsValidSearchTag(tag)) return false;
+    DeviceSearchTag = tag;
+    return true;
+  }
 };
+
+static_assert(DeviceSettings::IsValidSearchTag(DeviceSettings::kDefaultSearchTag));
 
 }  // namespace brelix

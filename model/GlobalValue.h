@@ -73,6 +73,12 @@ class GlobalValue {
   // 1 while the processor switches SING and DISCO by itself (parameter 2591).
   std::int32_t BassAutoControl = 0;
 
+  // Blink of the curve's selected marker: 0 until the curve has drawn its
+  // first frame (which sets 1), then counted by the link tick.
+  std::int32_t BlinkTicks = 0;
+  // The selected marker is drawn large.
+  bool BlinkPhase = false;
+
   std::array<std::uint8_t, 21> PwdDigits{};
   std::array<std::uint8_t, kMenuListSlots> MenuItemCount{};
   std::array<std::array<std::uint8_t, kMenuItemSlots>, kMenuListSlots> MenuHide{};

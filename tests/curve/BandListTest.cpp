@@ -216,3 +216,22 @@ TEST_F(BandListTest, PagesOutsideTheListAndOverfullPages) {
 
 }  // namespace
 }  // namespace brelix
+
+namespace brelix {
+namespace {
+
+// Any nonzero stored Boolean is True, as the sliders and the frame builder
+// read it: a file or a processor may hold 1 rather than -1.
+TEST_F(BandListTest, AnyNonzeroStoredBooleanCountsAsTrue) {
+  for (VbBool stored : {VbBool{1}, VbBool{-1}, VbBool{0x100}}) {
+    gv.ParamTable.At(0, 1032).Bypass = stored;
+    gv.ParamTable.At(0, 1032).PerMode = stored;
+    gv.BassAutoControl = 1;
+    Build(4);
+    EXPECT_EQ(list.sInfo.Bands[0].Bypass, kTrue) << stored;
+    EXPECT_EQ(list.PageLocked, kTrue) << stored;
+  }
+}
+
+}  // namespace
+}  // namespace brelix

@@ -195,6 +195,16 @@ TEST_F(RowsAtFreqs, OffFiltersBypassedAndFlatBandsGiveZero) {
     }
 }
 
+TEST_F(RowsAtFreqs, BandBypassedWithAnyNonzeroBooleanIsDrawnFlat) {
+  Columns({100.0f, 1000.0f, 10000.0f});
+  for (VbBool stored : {VbBool{1}, VbBool{2}, VbBool{-1}}) {
+    BandInfo b = Eq(205, 370, 16);  // +12 dB at 1 kHz
+    b.Bypass = stored;
+    rows.CalcBandResponse(b, gv.Scales, 0);
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(rows.BandResp(0, col), 0.0f) << stored;
+  }
+}
+
 TEST_F(RowsAtFreqs, RecomputingReplacesTheRow) {
   Columns({1000.0f, 2000.0f});
   rows.CalcBandResponse(Eq(205, 370, 16), gv.Scales, 0);

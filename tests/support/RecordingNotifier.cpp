@@ -23,6 +23,7 @@ MsgAnswer FirstButton(MsgButtons buttons) {
 
 MsgAnswer RecordingNotifier::Ask(const MessageRequest& request) {
   messages_.push_back(request);
+  if (onShow) onShow(request);
   if (answers_.empty()) return FirstButton(request.buttons);
   const MsgAnswer answer = answers_.front();
   answers_.pop_front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "platform/Notifier.h"
@@ -14,6 +15,8 @@ class RecordingNotifier : public Notifier {
   void QueueAnswer(MsgAnswer answer) { answers_.push_back(answer); }
   const std::vector<MessageRequest>& Messages() const { return messages_; }
   void Clear() { messages_.clear(); }
+  // Runs while the box is open, where a modal box would run the event loop.
+  std::function<void(const MessageRequest&)> onShow;
 
  protected:
   MsgAnswer Ask(const MessageRequest& request) override;

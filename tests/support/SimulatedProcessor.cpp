@@ -69,6 +69,11 @@ std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
   return out;
 }
 
+int SimulatedProcessor::RequestCount(std::uint8_t cmd) const {
+  return static_cast<int>(
+      std::count_if(frames_.begin(), frames_.end(), [cmd](const Bytes& f) { return f[1] == cmd; }));
+}
+
 void SimulatedProcessor::ReceiveFromHost(std::span<const std::uint8_t> payload) {
   for (const std::uint8_t b : payload) ReceiveByte(b);
 }
@@ -80,7 +85,10 @@ void SimulatedProcessor::ReceiveByte(std::uint8_t b) {
   }
   if (b == kKeepAlive) {
     ++keepAlives_;
-    if (!silent_ && answerKeepAlives_) Queue({kKeepAlive});
+    if (!silent_ && answerKeepAlives_) {
+      Queue({kKeepAlive});
+      lastKeepAliveAnswer_ = ready_.back().first;
+    }
     return;
   }
   if (rx_.empty()) return;
@@ -132,7 +140,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       return Bytes{cmd, kAckByte};
     case 1:
     case 11:
-      return Shortened(PageData(mode, frame[3]));
+      return PageReply(mode, frame[3]);
     case 2:
       PageData(mode, frame[3]) = data;
       return Bytes{cmd, kAckByte};
@@ -164,6 +172,15 @@ std::vector<std::uint8_t> SimulatedProcessor::AnswerPassword(const Bytes& frame)
   const bool match = sizeOk && std::equal(pwd.begin(), pwd.end(), data.begin());
   if (match && operation == 1) pwd.assign(data.begin() + n, data.end());
   return {8, match ? kAccepted : kRejected};
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::PageReply(int mode, int block) {
+  Bytes data = Shortened(PageData(mode, block));
+  const auto it = shortPages_.find(block);
+  if (it == shortPages_.end()) return data;
+  const long size = static_cast<long>(data.size()) - it->second;
+  data.resize(static_cast<std::size_t>(std::max(size, 0L)));
+  return data;
 }
 
 std::vector<std::uint8_t> SimulatedProcessor::Shortened(Bytes data) const {

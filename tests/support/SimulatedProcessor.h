@@ -60,6 +60,9 @@ class SimulatedProcessor {
   void SetBadChecksums(bool bad) { badChecksums_ = bad; }
   // Page and mode replies carry this many data bytes fewer.
   void SetShortData(int missingBytes) { shortData_ = missingBytes; }
+  // Replies to page reads of this block carry this many data bytes fewer
+  // (negative: more, filled with zeros).
+  void SetShortPage(int block, int missingBytes) { shortPages_[block] = missingBytes; }
   // Payload bytes per input report; replies longer than this are split.
   void SetSplitSize(std::size_t bytes) { splitSize_ = bytes == 0 ? 1 : bytes; }
   // The byte after the identification text: '1' or '3' (or anything).
@@ -78,7 +81,11 @@ class SimulatedProcessor {
   const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
   // Frames received with command byte cmd.
   std::vector<std::vector<std::uint8_t>> FramesWithCommand(std::uint8_t cmd) const;
+  // Request frames received with command byte cmd (search frames: 0xFA).
+  int RequestCount(std::uint8_t cmd) const;
   int KeepAlivesReceived() const { return keepAlives_; }
+  // When the last keep-alive answer was due to reach the console.
+  std::optional<std::int64_t> LastKeepAliveAnswerMs() const { return lastKeepAliveAnswer_; }
   int BadFramesReceived() const { return badFrames_; }
   const std::vector<ParamWrite>& ParamWrites() const { return paramWrites_; }
 
@@ -104,6 +111,7 @@ class SimulatedProcessor {
   std::optional<std::vector<std::uint8_t>> Answer(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> AnswerPassword(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> Shortened(std::vector<std::uint8_t> data) const;
+  std::vector<std::uint8_t> PageReply(int mode, int block);
   void Reply(std::span<const std::uint8_t> data);
   void Queue(std::vector<std::uint8_t> payload);
 
@@ -117,6 +125,8 @@ class SimulatedProcessor {
   std::size_t splitSize_ = kReportPayload;
   std::uint8_t variant_ = '1';
   int dropNext_ = 0;
+  std::map<int, int> shortPages_;
+  std::optional<std::int64_t> lastKeepAliveAnswer_;
 
   std::vector<std::uint8_t> rx_;
   std::deque<std::pair<std::int64_t, std::vector<std::uint8_t>>> ready_;

@@ -1,0 +1,190 @@
+#include "link/BulkTransfers.h"
+
+#include <algorithm>
+
+#include "link/BusyScope.h"
+#include "link/CommandFrame.h"
+#include "link/Communications.h"
+#include "link/TransferUi.h"
+#include "model/GlobalValue.h"
+#include "model/UndoHistory.h"
+#include "platform/EventPump.h"
+#include "platform/Notifier.h"
+
+namespace brelix {
+namespace {
+
+bool IsCommonBlock(int block) { return block >= kBlockRecordL; }
+
+bool IsMode(std::int32_t mode) { return mode >= 0 && mode < BulkTransfers::kModeCount; }
+
+}  // namespace
+
+BulkTransfers::BulkTransfers(GlobalValue& model, Communications& link, EventPump& pump,
+                             Notifier& notifier, BusyState& busy, TransferUi& ui, UndoHistory& undo)
+    : model_(model),
+      link_(link),
+      pump_(pump),
+      notifier_(notifier),
+      busy_(busy),
+      ui_(ui),
+      undo_(undo) {}
+
+std::int32_t BulkTransfers::GetReplyWord(std::span<const std::uint8_t> data, std::size_t i) {
+  return data[i] * 250 + data[i + 1];
+}
+
+bool BulkTransfers::IsPageExcluded(int block) {
+  return block == kBlockMic3 || block == kBlockSurr || block == kBlockCenter ||
+         block == kBlockRecordR;
+}
+
+void BulkTransfers::SyncSharedSlots(ParamSlotTable& table) {
+  for (int a = 0; a < kParamCount; ++a) {
+    const ParamSlot& sing = table.At(kSlotSing, a);
+    if (sing.PerMode == kFalse) table.At(kSlotDisco, a) = sing;
+  }
+}
+
+void BulkTransfers::DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlot& slot) {
+  // The fields index the console's frequency, Q and slope tables.
+  slot.QType = record[0] > kMaxQType ? 0 : record[0];
+  slot.SQ = std::min<std::int32_t>(record[1], kMaxSQ);
+  std::int32_t freq = GetReplyWord(record, 2);
+  slot.Bypass = ToVbBool(freq >= kBypassOffset);
+  if (freq >= kBypassOffset) freq -= kBypassOffset;
+  slot.Freq = std::min(freq, kMaxFreq);
+  slot.Gain = GetReplyWord(record, 4);
+  slot.Q = std::min(GetReplyWord(record, 6), kMaxQ);
+}
+
+std::int32_t BulkTransfers::PageBytes(const ParamSlotTable& kinds, int block) const {
+  // The common blocks travel as plain values whatever their kinds say.
+  if (IsCommonBlock(block)) return 2 * (model_.PageAddrHi[block] - model_.PageAddrLo[block] + 1);
+  return model_.PageDataSize(kinds, block);
+}
+
+bool BulkTransfers::ReadAllParams(std::int32_t mode, bool full, std::int32_t readCommand) {
+  bool ok = false;
+  {
+    BusyScope scope(busy_);
+    ui_.CloseRecordingMix();
+    pump_.PumpOnce();
+    ok = ReadPages(mode, full, readCommand);
+    // Also after a failed read: pages read so far must not leave the two
+    // settings disagreeing about an address they share.
+    SyncSharedSlots(model_.ParamTable);
+    ShowSettingState();
+    ui_.RefreshControlsFromTable();
+    undo_.ClearUndoHistory();
+  }
+  return ok;
+}
+
+bool BulkTransfers::ReadPages(std::int32_t mode, bool full, std::int32_t readCommand) {
+  if (full) {
+    if (!link_.SendCommand(kAskMode, 0, 0)) return false;
+    const std::span<const std::uint8_t> reply = link_.ReplyData();
+    // The mode selects pages and display images: an unknown one ends the read.
+    if (reply.size() < 2 || !IsMode(reply[1])) return false;
+    mode = reply[1];
+    link_.CurrentDeviceMode = mode;
+  }
+  if (!IsMode(mode)) return false;
+  ui_.SetModeDisplay(mode);
+  for (const int block : kSettingBlocks)
+    if (!ReadPage(mode, block, readCommand)) return false;
+  if (full || readCommand != kReadPage) {
+    for (const int block : kCommonBlocks)
+      if (!ReadPage(mode, block, readCommand)) return false;
+  }
+  for (std::size_t i = 0; i < kFaderCapAddr.size(); ++i)
+    ui_.SetFaderCap(static_cast<int>(i), model_.ParamTable.At(kSlotSing, kFaderCapAddr[i]).Value);
+  if (!link_.SendCommand(kCloseRead, 0, 0)) return false;
+  model_.ParamTable.At(kSlotSing, kUserLevelAddr).Value = 1;
+  return true;
+}
+
+bool BulkTransfers::ReadPage(std::int32_t mode, int block, std::int32_t readCommand) {
+  const bool common = IsCommonBlock(block);
+  const std::int32_t lo = model_.PageAddrLo[block];
+  const std::int32_t hi = model_.PageAddrHi[block];
+  // Addresses of the common blocks carry no mode byte of their own.
+  if (common) link_.NextFrameMode = mode;
+  if (!link_.SendCommand(readCommand, mode, lo)) return false;
+  const std::span<const std::uint8_t> data = link_.ReplyData();
+  // A page of the wrong size would be decoded from the wrong offsets (or past
+  // its end): it stores nothing.
+  if (static_cast<std::int64_t>(data.size()) != PageBytes(model_.ParamTable, block)) {
+    notifier_.Show(common ? kCommonCountMessage : kCountMessage, MsgIcon::Exclamation,
+                   MsgButtons::Ok);
+    return false;
+  }
+  std::size_t i = 0;
+  for (std::int32_t a = lo; a <= hi; ++a) {
+    ParamSlot& slot = model_.ParamTable.At(kSlotSing, a);
+    if (!common && slot.Kind == kKindEqBand) {
+      DecodeBand(data.subspan(i).first<8>(), slot);
+      i += 8;
+    } else {
+      slot.Value = GetReplyWord(data, i);
+      i += 2;
+    }
+  }
+  return true;
+}
+
+void BulkTransfers::ShowSettingState() {
+  // The processor's setting and switching flags become button indexes: only
+  // 0 and 1 are taken; the table keeps whatever the processor sent.
+  const auto flag = [this](std::int32_t addr, std::int32_t current) {
+    const std::int32_t v = model_.ParamTable.At(kSlotSing, addr).Value;
+    return v == 0 || v == 1 ? v : current;
+  };
+  model_.BassMode = flag(kBassModeAddr, model_.BassMode);
+  model_.BassAutoControl = flag(kBassAutoAddr, model_.BassAutoControl);
+  const int automatic = model_.BassAutoControl;
+  ui_.SetBassAutoControl(automatic);
+  ui_.SetBassAutoControl2(0, 1 - automatic);
+  ui_.SetBassAutoControl2(1, automatic);
+  ui_.SetBassModeButton(model_.BassMode, automatic == 0 ? 1 : 0);
+  ui_.SetBassModeButton(1 - model_.BassMode, 0);
+}
+
+bool BulkTransfers::WriteAllParams(std::int32_t mode) {
+  bool ok = false;
+  {
+    BusyScope scope(busy_);
+    pump_.PumpOnce();
+    // A preset half written would leave the processor with pages of two
+    // presets: every page must encode before the first one goes out.
+    if (PagesEncodable(mode))
+      ok = SendPages(mode);
+    else
+      notifier_.Show(kWriteErrorMessage, MsgIcon::Critical, MsgButtons::Ok);
+    undo_.ClearUndoHistory();
+  }
+  return ok;
+}
+
+bool BulkTransfers::PagesEncodable(std::int32_t mode) const {
+  const auto encodes = [&](int block) {
+    std::int32_t frameMode = IsCommonBlock(block) ? mode : 0;
+    return CommandFrame::Build(model_, kWritePage, mode, model_.PageAddrLo[block], frameMode)
+        .has_value();
+  };
+  return std::all_of(kSettingBlocks.begin(), kSettingBlocks.end(), encodes) &&
+         std::all_of(kCommonBlocks.begin(), kCommonBlocks.end(), encodes);
+}
+
+bool BulkTransfers::SendPages(std::int32_t mode) {
+  for (const int block : kSettingBlocks)
+    if (!link_.SendCommand(kWritePage, mode, model_.PageAddrLo[block])) return false;
+  for (const int block : kCommonBlocks) {
+    link_.NextFrameMode = mode;
+    if (!link_.SendCommand(kWritePage, mode, model_.PageAddrLo[block])) return false;
+  }
+  return true;
+}
+
+}  // namespace brelix

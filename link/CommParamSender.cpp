@@ -1,0 +1,18 @@
+#include "link/CommParamSender.h"
+
+#include "link/Communications.h"
+#include "model/GlobalValue.h"
+
+namespace brelix {
+
+bool CommParamSender::Online() const { return link_.DeviceOnline; }
+
+bool CommParamSender::SendParam(std::int32_t address) {
+  return link_.SendCommand(0, model_.BassMode, address);
+}
+
+bool CommParamSender::SendParamFor(std::int32_t address, std::int32_t setting) {
+  return link_.SendCommand(0, setting, address, setting);
+}
+
+}  // namespace brelix

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/Scheduler.h"
+
+namespace brelix {
+
+class BulkTransfers;
+class BusyState;
+class Communications;
+class GlobalValue;
+class Notifier;
+class TransferUi;
+
+// Keeps the link alive: the 50 ms link tick searches for the processor while
+// offline, sends keep-alives while online and declares the link lost when
+// they go unanswered, starts the full read after the processor identified
+// itself, and paces the blink of the curve's selected marker. Ticks run
+// inside reply waits too (the full read runs inside a tick).
+class LinkSupervision {
+ public:
+  static constexpr int kTickMs = 50;
+  static constexpr std::int32_t kKeepAliveTicks = 20;
+  static constexpr std::int32_t kSearchTicks = 10;
+  // More than this many ticks without a keep-alive answer lose the link.
+  static constexpr std::int32_t kMaxMissTicks = 100;
+  static constexpr std::int32_t kBlinkPeriodTicks = 4;
+  static constexpr std::uint8_t kKeepAlive = 0xFF;
+  static constexpr std::string_view kLossMessage =
+      "Connection for data transmission timed out. The device is disconnected.";
+
+  LinkSupervision(Communications& link, BulkTransfers& transfers, GlobalValue& model,
+                  Scheduler& scheduler, Notifier& notifier, BusyState& busy, TransferUi& ui);
+  ~LinkSupervision();
+  LinkSupervision(const LinkSupervision&) = delete;
+  LinkSupervision& operator=(const LinkSupervision&) = delete;
+
+  // The close sequence stops the tick; nothing restarts it.
+  void Stop();
+  bool Running() const;
+
+  // One tick; the timer calls it every 50 ms.
+  void CommBaseTick();
+
+  // Redraws the curve when the blink changes phase.
+  void SetDrawWaveFrame(std::function<void()> draw) { drawWaveFrame_ = std::move(draw); }
+
+  std::int32_t SyncSendTicks = 0;
+  std::int32_t SearchTicks = 0;
+
+ private:
+  void TickOnline();
+  void LoseLink();
+  void TickSearch();
+  void SendSearchFrame();
+  void StartPendingRead();
+  void TickBlink();
+
+  Communications& link_;
+  BulkTransfers& transfers_;
+  GlobalValue& model_;
+  Scheduler& scheduler_;
+  Notifier& notifier_;
+  BusyState& busy_;
+  TransferUi& ui_;
+  std::function<void()> drawWaveFrame_;
+  Scheduler::TimerId tmrCommBaseTicks_ = 0;
+};
+
+}  // namespace brelix

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/SupervisedLinkHarness.h"
+
+namespace brelix {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class LinkSupervisionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { h_ = std::make_unique<SupervisedLinkHarness>(); }
+  Communications& link() { return h_->link; }
+  SimulatedProcessor& processor() { return h_->processor; }
+  std::int64_t Now() const { return h_->clock.NowMs(); }
+
+  // Times at which the console sent a frame equal to `frame`, up to `endMs`.
+  std::vector<std::int64_t> SendTimes(const Bytes& frame, std::int64_t endMs) {
+    std::vector<std::int64_t> times;
+    std::size_t seen = h_->transport.Sent().size();
+    while (Now() < endMs) {
+      h_->pump.RunFor(1);
+      const auto& sent = h_->transport.Sent();
+      for (; seen < sent.size(); ++seen)
+        if (sent[seen] == frame) times.push_back(Now());
+    }
+    return times;
+  }
+
+  std::unique_ptr<SupervisedLinkHarness> h_;
+};
+
+TEST_F(LinkSupervisionTest, SearchFrameEveryHalfSecondWhileSearching) {
+  processor().SetSilent(true);
+  link().Log.SetCommLogOn(true);
+  EXPECT_EQ(SendTimes(h_->SearchFrame(), 1600), (std::vector<std::int64_t>{500, 1000, 1500}));
+  EXPECT_EQ(h_->transport.Sent().size(), 3u);
+  const Bytes expected{0xFE, 0xFA, 0x23, 0x23, 0x23, 0x0F, 'B', 'R',
+                       'E',  'L',  'I',  'X',  'S',  'Q',  0xDA};
+  EXPECT_EQ(h_->transport.Sent().front(), expected);
+  EXPECT_NE(
+      link().Log.CommLogText().find("\r\n联机查找: 发送(FE FA 23 23 23 0F + 'BRELIXSQ')到USB"),
+      std::string::npos);
+}
+
+TEST_F(LinkSupervisionTest, OfflineModeSendsNothingAndKeepsTheCountersAtZero) {
+  link().OfflineMode = true;
+  h_->supervision.SearchTicks = 7;
+  h_->supervision.SyncSendTicks = 7;
+  link().SyncMissTicks = 7;
+  h_->pump.RunFor(5000);
+  EXPECT_TRUE(h_->transport.Sent().empty());
+  EXPECT_EQ(h_->supervision.SearchTicks, 0);
+  EXPECT_EQ(h_->supervision.SyncSendTicks, 0);
+  EXPECT_EQ(link().SyncMissTicks, 0);
+}
+
+TEST_F(LinkSupervisionTest, AnsweringProcessorGetsOneKeepAlivePerSecondAndStaysOnline) {
+  processor().SetLatencyMs(0);
+  h_->ConnectByTick();
+  ASSERT_EQ(Now(), 500);
+  h_->pump.RunFor(60'000);
+  EXPECT_EQ(processor().KeepAlivesReceived(), 60);
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 1);
+}
+
+TEST_F(LinkSupervisionTest, KeepAliveLogLineOnlyWithSyncLogging) {
+  h_->ConnectByTick();
+  link().Log.SetCommLogOn(true);
+  h_->pump.RunFor(1100);
+  EXPECT_EQ(link().Log.CommLogText().find("发送同步字FF"), std::string::npos);
+  link().Log.SetCommLogSync(true);
+  h_->pump.RunFor(1000);
+  EXPECT_NE(link().Log.CommLogText().find("\r\n发送同步字FF"), std::string::npos);
+}
+
+TEST_F(LinkSupervisionTest, ProgressBarInCountingModeStepsWithEveryKeepAlive) {
+  h_->ConnectByTick();
+  h_->transferUi.showContent = 1;
+  h_->pump.RunFor(3000);
+  EXPECT_EQ(h_->transferUi.progressValue, 3);
+}
+
+TEST_F(LinkSupervisionTest, SilentProcessorIsLostAfterOneHundredTicksOfferingTheMessageOffline) {
+  processor().SetLatencyMs(0);
+  h_->ConnectByTick();
+  h_->pump.RunFor(3000);
+  processor().SetAnswerKeepAlives(false);
+  const std::int64_t lastAnswer = *processor().LastKeepAliveAnswerMs();
+
+  struct Inside {
+    std::int64_t at;
+    bool online;
+    std::string caption;
+    int connectStatus;
+    std::string statusText;
+  };
+  std::vector<Inside> inside;
+  h_->notifier.onShow = [&](const MessageRequest&) {
+    inside.push_back({Now(), link().DeviceOnline, h_->ui.caption, h_->ui.connectStatus.back(),
+                      h_->ui.statusTexts.back()});
+  };
+  h_->pump.RunFor(6000);
+
+  ASSERT_EQ(h_->notifier.Messages().size(), 1u);
+  const MessageRequest& m = h_->notifier.Messages()[0];
+  EXPECT_EQ(m.text, "Connection for data transmission timed out. The device is disconnected.");
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(m.buttons, MsgButtons::Ok);
+  EXPECT_EQ(m.title, "Brelix_Series");
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_EQ(inside[0].at - lastAnswer, 5050);
+  EXPECT_FALSE(inside[0].online);
+  EXPECT_EQ(inside[0].caption, "Brelix_Series - Disconnected");
+  EXPECT_EQ(inside[0].connectStatus, 0);
+  EXPECT_EQ(inside[0].statusText, "已连断开连接");
+}
+
+TEST_F(LinkSupervisionTest, LossFailsEveryWaitingCommandBeforeTheMessageShows) {
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  ASSERT_TRUE(link().DeviceOnline);
+  processor().SetSilent(true);
+
+  // An outer command waits; a handler inside its wait sends another.
+  bool nestedResult = true;
+  bool nestedRan = false;
+  h_->scheduler.AddTimer(
+      1000,
+      [&] {
+        if (nestedRan) return;
+        nestedRan = true;
+        nestedResult = link().SendCommand(0, 0, 2590);
+      },
+      true);
+  struct Inside {
+    bool online;
+    bool replyPending;
+  };
+  std::vector<Inside> inside;
+  h_->notifier.onShow = [&](const MessageRequest&) {
+    inside.push_back({link().DeviceOnline, link().ReplyPending()});
+  };
+  const bool outerResult = link().SendCommand(0, 0, 2591);
+
+  EXPECT_FALSE(outerResult);
+  EXPECT_TRUE(nestedRan);
+  EXPECT_FALSE(nestedResult);
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_FALSE(inside[0].online);
+  EXPECT_FALSE(inside[0].replyPending);
+  EXPECT_FALSE(link().DeviceOnline);
+}
+
+TEST_F(LinkSupervisionTest, LossWhileClosingShowsNoMessage) {
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  link().AppClosing = true;
+  processor().SetSilent(true);
+  h_->pump.RunFor(6000);
+  EXPECT_FALSE(link().DeviceOnline);
+  EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// The tick that finds the loss already counts as the first tick of the search.
+TEST_F(LinkSupervisionTest, SearchResumesTenTicksAfterALossCountingTheLossTick) {
+  processor().SetLatencyMs(0);
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  processor().SetSilent(true);
+  std::int64_t lossAt = -1;
+  h_->notifier.onShow = [&](const MessageRequest&) { lossAt = Now(); };
+  const std::vector<std::int64_t> times = SendTimes(h_->SearchFrame(), 9000);
+  ASSERT_GT(lossAt, 0);
+  ASSERT_FALSE(times.empty());
+  EXPECT_EQ(times.front(), lossAt + 450);
+}
+
+TEST_F(LinkSupervisionTest, FullReadRunsOnceDespiteSlowRepliesAndNestedTicks) {
+  processor().SetLatencyMs(100);
+  h_->ConnectByTick();
+  h_->pump.RunFor(5000);
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 1);
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kReadPage), 7);
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 1);
+  // The read outlasted a second: keep-alives went out from ticks inside it.
+  EXPECT_GE(processor().KeepAlivesReceived(), 4);
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+TEST_F(LinkSupervisionTest, PendingFullReadIsDroppedWhenTheLinkIsGoneOrClosing) {
+  struct Case {
+    const char* name;
+    bool offlineMode;
+    bool closing;
+  };
+  const Case cases[] = {{"offline mode chosen", true, false}, {"closing", false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h_ = std::make_unique<SupervisedLinkHarness>();
+    {
+      BusyScope operation(h_->busy);  // holds the read back until the tick after
+      h_->ConnectByTick();
+      if (c.offlineMode) {
+        link().OfflineMode = true;
+        link().GoOffline();
+      }
+      link().AppClosing = c.closing;
+    }
+    h_->pump.RunFor(1000);
+    EXPECT_FALSE(link().FullReadPending);
+    EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 0);
+    // Back online later, a read needs a fresh identification.
+    link().OfflineMode = false;
+    link().AppClosing = false;
+    link().DeviceOnline = true;
+    h_->pump.RunFor(200);
+    EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 0);
+  }
+}
+
+TEST_F(LinkSupervisionTest, PendingFullReadWaitsForARunningOperation) {
+  {
+    BusyScope operation(h_->busy);
+    h_->ConnectByTick();
+    h_->pump.RunFor(1000);
+    EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 0);
+    EXPECT_TRUE(link().FullReadPending);
+  }
+  h_->pump.RunFor(1000);
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 1);
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 1);
+}
+
+TEST_F(LinkSupervisionTest, BlinkTogglesEveryFourTicksOnlyAfterTheFirstCurveFrame) {
+  processor().SetSilent(true);
+  int draws = 0;
+  h_->supervision.SetDrawWaveFrame([&] { ++draws; });
+  h_->pump.RunFor(1000);
+  EXPECT_EQ(draws, 0);
+  EXPECT_FALSE(h_->model.BlinkPhase);
+
+  h_->model.BlinkTicks = 1;
+  std::vector<std::int64_t> toggles;
+  h_->supervision.SetDrawWaveFrame([&] { toggles.push_back(Now()); });
+  h_->pump.RunFor(1000);
+  EXPECT_EQ(toggles, (std::vector<std::int64_t>{1200, 1400, 1600, 1800, 2000}));
+  EXPECT_TRUE(h_->model.BlinkPhase);
+}
+
+TEST_F(LinkSupervisionTest, StopEndsTheTick) {
+  processor().SetSilent(true);
+  h_->pump.RunFor(600);
+  ASSERT_EQ(h_->transport.Sent().size(), 1u);
+  h_->supervision.Stop();
+  EXPECT_FALSE(h_->supervision.Running());
+  h_->pump.RunFor(5000);
+  EXPECT_EQ(h_->transport.Sent().size(), 1u);
+}
+
+TEST(DeviceSearchTagTest, SettingsRefuseATagWhoseFrameWouldCarryAReservedByte) {
+  using Tag = DeviceSettings::SearchTag;
+  struct Case {
+    const char* name;
+    Tag tag;
+    bool valid;
+  };
+  // The default frame sums to 0xDA; raising its last byte moves the sum.
+  const Case cases[] = {
+      {"default", DeviceSettings::kDefaultSearchTag, true},
+      {"sum 0xFD", {'B', 'R', 'E', 'L', 'I', 'X', 'S', 't'}, false},
+      {"sum 0xFE", {'B', 'R', 'E', 'L', 'I', 'X', 'S', 'u'}, false},
+      {"sum 0xFF", {'B', 'R', 'E', 'L', 'I', 'X', 'S', 'v'}, false},
+      {"sum wraps to 0x00", {'B', 'R', 'E', 'L', 'I', 'X', 'S', 'w'}, true},
+      {"frame start in the tag", {'B', 'R', 0xFE, 'L', 'I', 'X', 'S', 0x15}, false},
+      {"keep-alive in the tag", {'B', 'R', 'E', 'L', 'I', 'X', 0xFF, 0x00}, false},
+      {"not ASCII", {'B', 'R', 'E', 'L', 'I', 'X', 0xC3, 0x0E}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeviceSettings settings;
+    EXPECT_EQ(DeviceSettings::IsValidSearchTag(c.tag), c.valid);
+    EXPECT_EQ(settings.SetDeviceSearchTag(c.tag), c.valid);
+    EXPECT_EQ(settings.DeviceSearchTag, c.valid ? c.tag : DeviceSettings::kDefaultSearchTag);
+    if (!c.valid) continue;
+    const auto frame = DeviceSettings::SearchFrame(c.tag);
+    for (std::size_t i = 1; i < frame.size(); ++i) EXPECT_LT(frame[i], 0xFD) << i;
+  }
+}
+
+}  // namespace
+}  // namespace brelix
