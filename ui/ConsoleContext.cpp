@@ -11,11 +11,17 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
                                              parts.transport ? *parts.transport : usb_, notifier_,
                                              linkUi_)),
-      busy_(busyUi_),
-      undo_(parts.undo ? parts.undo : &nullUndo_),
-      curve_(
-          std::make_unique<CurveModule>(CurveServices{*model_, scheduler_, *this, *undo_, busy_})),
-      edit_(std::make_unique<ParamEdit>(*model_, *undo_, *this)),
+      sender_(*link_, *model_),
+      busy_(transferUi_),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, sender_, busy_)),
+      undo_(parts.undo ? parts.undo : history_.get()),
+      curve_(std::make_unique<CurveModule>(
+          CurveServices{*model_, scheduler_, sender_, *undo_, busy_})),
+      edit_(std::make_unique<ParamEdit>(*model_, *undo_, sender_)),
+      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
+                                                 transferUi_, historyClear_)),
+      supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
+                                                     notifier_, busy_, transferUi_)),
       programFolder_(parts.programFolder),
       userDataFolder_(parts.userDataFolder) {}
 
@@ -27,22 +33,6 @@ void ConsoleContext::StartUsb() {
   saved.VendorID = USB_Comm::IdText(settings.VendorID);
   saved.ProductID = USB_Comm::IdText(settings.ProductID);
   usb_.ReadProperties(saved);
-}
-
-bool ConsoleContext::Online() const { return link_->DeviceOnline; }
-
-bool ConsoleContext::SendParam(std::int32_t address) {
-  return link_->DeviceOnline && link_->SendCommand(0, 0, address);
-}
-
-bool ConsoleContext::SendParamFor(std::int32_t address, std::int32_t setting) {
-  // The frame takes the values of the current setting; switch for the send.
-  GlobalValue& gv = *model_;
-  const std::int32_t saved = gv.BassMode;
-  if (address < kFirstCommonAddr) gv.BassMode = setting;
-  const bool ok = SendParam(address);
-  gv.BassMode = saved;
-  return ok;
 }
 
 }  // namespace brelix

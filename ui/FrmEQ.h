@@ -13,8 +13,11 @@
 #include "curve/qt/CurveWidget.h"
 #include "link/BusyScope.h"
 #include "link/LinkUi.h"
+#include "link/TransferUi.h"
+#include "link/UndoRedo.h"
 #include "platform/Scheduler.h"
 #include "resources/ControlInventory.h"
+#include "skin/C_ProgressBar.h"
 #include "skin/GdiDraw.h"
 #include "skin/GlobalValueSkinView.h"
 #include "skin/MScrollBar.h"
@@ -37,7 +40,8 @@ using ListCtl = StandInList;
 // thin view of its ConsoleContext.
 class FrmEQ : public QWidget,
               public LinkUi,
-              public BusyUi,
+              public TransferUi,
+              public UndoRefresh,
               public CurveSliders,
               public ControlsRefresh {
   Q_OBJECT
@@ -84,8 +88,17 @@ class FrmEQ : public QWidget,
   void SetToneLabel(int value) override;
   void ResetPagesAfterConnect() override { cmdPage_Init0(); }
 
-  // --- BusyUi ------------------------------------------------------------------
+  // --- TransferUi ---------------------------------------------------------------
   void SetConsoleEnabled(bool enabled) override;
+  void CloseRecordingMix() override {}
+  void SetModeDisplay(int mode) override;
+  void SetFaderCap(int fader, int maxValue) override;
+  void SetBassModeButton(int index, int value) override;
+  void SetBassAutoControl(int value) override;
+  void SetBassAutoControl2(int index, int value) override;
+  int ProgressShowContent() const override { return ProgressBar1->ShowContent(); }
+  int ProgressValue() const override { return ProgressBar1->Value(); }
+  void SetProgressValue(int value) override;
 
   // --- CurveSliders ------------------------------------------------------------
   std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override;
@@ -102,8 +115,6 @@ class FrmEQ : public QWidget,
   std::function<void()> ShowExitSave;
   // The device settings dialog's LoadValues while it is open.
   std::function<void()> DeviceSettingLoadValues;
-  // Link supervision's tick (every 50 ms from creation).
-  std::function<void()> LinkTick;
 
   // State.
   bool MainFormLoaded = false;
@@ -141,6 +152,7 @@ class FrmEQ : public QWidget,
   CurveWidget* Picture1 = nullptr;  // the curve picture
   Backdrop* Picture2 = nullptr;     // the title strip
   Backdrop* Picture4 = nullptr;     // the bottom bar
+  C_ProgressBar* ProgressBar1 = nullptr;
 
   // The tag each control carries, and the inventory row it came from.
   const QString& TagOf(const SkinnedControl* control) const;
@@ -180,6 +192,7 @@ class FrmEQ : public QWidget,
   QImage windowBackdrop_;
   NullCurveSliders nullSliders_;
   NullControlsRefresh nullRefresh_;
+  NullUndoRefresh nullUndoRefresh_;
 
   std::map<const SkinnedControl*, QString> tags_;
   std::map<const SkinnedControl*, const ControlRow*> rows_;

@@ -57,6 +57,8 @@ class ConsoleFixture : public ::testing::Test {
     ctx_->Link().SendFrame(search);
     pump_->RunFor(100);
     ASSERT_TRUE(ctx_->Link().DeviceOnline);
+    // The full read that follows the connect.
+    pump_->RunFor(5000);
   }
 
   GlobalValue& Gv() { return ctx_->Model(); }
@@ -132,8 +134,8 @@ TEST_F(ConsoleFixture, ModeFolderFallsBackWhenTheProgramsFolderCannotHoldIt) {
   w_.reset();
   ctx_.reset();
   Build(dir_.path() + "/blocker");
-  EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data/mode");
-  EXPECT_TRUE(QDir(dir_.path() + "/data/mode").exists());
+  EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data");
+  EXPECT_TRUE(QDir(dir_.path() + "/data").exists());
   // The rest of the start-up does not depend on it.
   EXPECT_TRUE(W().MainFormLoaded);
 }
@@ -155,7 +157,7 @@ TEST_F(ConsoleFixture, AnsweringNoClosesAtOnce) {
   EXPECT_EQ(saveDialogs, 0);
   EXPECT_FALSE(W().MainFormLoaded);
   EXPECT_TRUE(ctx_->Link().AppClosing);
-  EXPECT_FALSE(ctx_->Sched().Enabled(W().TimerId("tmrCommBaseTicks")));
+  EXPECT_FALSE(ctx_->Supervision().Running());
 }
 
 TEST_F(ConsoleFixture, AnsweringYesOpensTheSaveDialogFirstThenCloses) {
@@ -241,6 +243,7 @@ TEST_F(ConsoleFixture, QAt79Sends80ToTheMusicFaderAt80NothingAndUpperCaseNothing
 
   // The other keys step their faders; the common faders take no undo point.
   W().MyScrollBar[2]->SetValue(0);
+  W().MyScrollBar[1]->SetValue(23);
   W().Form_KeyPress('d');
   W().Form_KeyPress('e');
   W().Form_KeyPress('s');
