@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "resources/generator/PixelFont.h"
 
@@ -95,6 +96,19 @@ void DrawFaderBack(QPainter& p, const SkinImageEntry& s) {
     p.drawLine(QPointF(24.5 - len, y + 0.5), QPointF(24.5, y + 0.5));
     p.drawLine(QPointF(38.5, y + 0.5), QPointF(38.5 + len, y + 0.5));
   }
+  // Unity (100 % of the output fader's 0..200 %): position 100 of 150, at
+  // control row 26 + 123 * 50 / 150 = 67, image row 65; a bright mark with a
+  // notch pointing at the groove.
+  constexpr int kUnity = 65;
+  p.setPen(QPen(kBlueLight, 1));
+  p.drawLine(QPointF(14.5, kUnity + 0.5), QPointF(26.5, kUnity + 0.5));
+  p.drawLine(QPointF(36.5, kUnity + 0.5), QPointF(48.5, kUnity + 0.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlueLight);
+  p.drawPolygon(
+      QPolygonF({QPointF(11, kUnity - 2.5), QPointF(14, kUnity + 0.5), QPointF(11, kUnity + 3.5)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(52, kUnity - 2.5), QPointF(49, kUnity + 0.5), QPointF(52, kUnity + 3.5)}));
 }
 
 void DrawFaderFill(QPainter& p, const SkinImageEntry& s) {
@@ -214,8 +228,48 @@ void DrawLabel(QPainter& p, const SkinImageEntry& s) {
   PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, kText);
 }
 
+// Band strip captions (105, 106) lie at (15, 0) of a 43-pixel strip whose
+// groove is centred on strip column 23: only 16 columns centred on it are
+// free, so they use a compact 3 x 5 face (N is 4 wide) centred on column 8.
+void DrawStripCaption(QPainter& p, const SkinImageEntry& s) {
+  struct Mini {
+    QChar c;
+    std::array<const char*, 5> rows;
+  };
+  static const Mini kMini[] = {
+      {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+      {'D', {"##.", "#.#", "#.#", "#.#", "##."}}, {'G', {".##", "#..", "#.#", "#.#", ".##"}},
+      {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'N', {"#..#", "##.#", "#.##", "#..#", "#..#"}},
+  };
+  const QString text = Label(s);
+  const auto glyph = [&](QChar c) -> const Mini* {
+    for (const Mini& m : kMini)
+      if (m.c == c) return &m;
+    return nullptr;
+  };
+  int width = -1;
+  for (const QChar c : text)
+    if (const Mini* m = glyph(c)) width += static_cast<int>(std::strlen(m->rows[0])) + 1;
+  int x = 8 - (width + 1) / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(kTextDim);
+  for (const QChar c : text) {
+    const Mini* m = glyph(c);
+    if (!m) continue;
+    const int w = static_cast<int>(std::strlen(m->rows[0]));
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < w; ++k)
+        if (m->rows[r][k] == '#') p.drawRect(QRect(x + k, 5 + r, 1, 1));
+    x += w + 1;
+  }
+}
+
 // Band strips draw their caption at (15, 0): it must stay above the groove.
 void DrawCaption(QPainter& p, const SkinImageEntry& s) {
+  if (s.id == 105 || s.id == 106) {
+    DrawStripCaption(p, s);
+    return;
+  }
   PixelFont::Draw(p, Label(s), 1, 2, 1, kTextDim);
 }
 
