@@ -7,10 +7,10 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       scheduler_(parts.clock),
       pump_(parts.makePump(scheduler_)),
       notifier_(parts.notifier),
-      usb_(parts.backend, scheduler_),
+      usb_(parts.backend, scheduler_, settings_),
       link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
                                              parts.transport ? *parts.transport : usb_, notifier_,
-                                             linkUi_)),
+                                             linkUi_, settings_)),
       sender_(*link_, *model_),
       busy_(transferUi_),
       history_(std::make_unique<UndoRedo>(*model_, scheduler_, sender_, busy_)),
@@ -28,10 +28,9 @@ ConsoleContext::ConsoleContext(const Parts& parts)
 ConsoleContext::~ConsoleContext() = default;
 
 void ConsoleContext::StartUsb() {
-  const DeviceSettings& settings = link_->Settings();
   USB_Comm::SavedProperties saved;
-  saved.VendorID = USB_Comm::IdText(settings.VendorID);
-  saved.ProductID = USB_Comm::IdText(settings.ProductID);
+  saved.VendorID = USB_Comm::IdText(settings_.VendorID);
+  saved.ProductID = USB_Comm::IdText(settings_.ProductID);
   usb_.ReadProperties(saved);
 }
 

@@ -9,6 +9,7 @@
 #include "link/BusyScope.h"
 #include "link/CommParamSender.h"
 #include "link/Communications.h"
+#include "link/DeviceSettings.h"
 #include "link/LinkSupervision.h"
 #include "link/LinkUi.h"
 #include "link/ParamEdit.h"
@@ -138,6 +139,8 @@ class ConsoleContext {
   Scheduler scheduler_;
   std::unique_ptr<EventPump> pump_;
   Notifier& notifier_;
+  // The device's identifiers, shared by the USB control and the link.
+  DeviceSettings settings_;
   USB_Comm usb_;
   LinkUiRelay linkUi_;
   TransferUiRelay transferUi_;

@@ -387,6 +387,8 @@ struct OutOfRangeCase {
   int fbx;
 };
 
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
+
 class OutOfRangeTest : public ConsoleFixture,
                        public ::testing::WithParamInterface<OutOfRangeCase> {};
 

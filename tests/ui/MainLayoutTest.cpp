@@ -36,6 +36,8 @@ struct EdgeCase {
   MainLayout::Edge expected;
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
+
 class EdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EdgeTest, BandFiveToTenPixelsInsideResizes) {
