@@ -192,10 +192,8 @@ bool FrmProgramManager::PutField(QLineEdit* field, std::int32_t first, const cha
 }
 
 bool FrmProgramManager::Exchange(std::int32_t level, std::int32_t operation, bool& ok) {
-  GlobalValue& m = ctx_.model;
+  // The link clears the digits as soon as it has built the frame.
   ok = ctx_.link.SendCommand(kPasswordCommand, level, operation);
-  // The frame is built; the digits are not kept any longer than that.
-  std::fill(m.PwdDigits.begin(), m.PwdDigits.end(), 0);
   if (!ok) return false;
   const auto reply = ctx_.link.ReplyData();
   return reply.size() > 1 && reply[1] == kAccepted;
