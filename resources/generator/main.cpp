@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <cstdio>
 
 #include "resources/SkinCatalog.h"
+#include "resources/generator/CaptionFont.h"
 #include "resources/generator/SkinArt.h"
 
 namespace {
@@ -38,6 +40,14 @@ int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: brelix_skingen <output folder>\n");
     return 2;
+  }
+  // Text needs the font machinery; no display is needed to draw into images.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QString error;
+  if (!brelix::skingen::CaptionFont::Load(error)) {
+    std::fprintf(stderr, "brelix_skingen: %s\n", qPrintable(error));
+    return 1;
   }
   QDir dir(QString::fromLocal8Bit(argv[1]));
   if (!dir.mkpath(".")) {
