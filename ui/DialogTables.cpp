@@ -192,18 +192,20 @@ std::vector<CaptionRow> MakeRecCaptions() {
 std::vector<CaptionRow> MakeSetCaptions() {
   std::vector<CaptionRow> out;
   out.push_back({"SYSTEM SETTING", 8, 22, 170, 22, kLeft, 14, true});
-  out.push_back({"VOLUME SETTING", 200, 22, 500, 22, kCentre, 14, true});
+  out.push_back({"VOLUME SETTING", 200, 22, 506, 22, kCentre, 14, true});
   static const char* const kLists[] = {"Init Mode", "Brightness", "SPK Model", "SYS IM"};
   static constexpr int kListRows[] = {0, 1, 2, 3};
   for (int i : kListRows) {
     const ListRow& r = kSetLists[i];
     out.push_back({kLists[i], 4, Px(r.top), Px(r.left) - 10, 20, kRight, 12, false});
   }
-  static const char* const kSliders[] = {"MUSIC MaxVol",  "MIC MaxVol",  "EFF MaxVol",
-                                         "MUSIC InitVol", "MIC InitVol", "EFF InitVol"};
+  // Two lines each: the right column has only the room the middle
+  // column's value boxes leave.
+  static const char* const kSliders[] = {"MUSIC\nMaxVol",  "MIC\nMaxVol",  "EFF\nMaxVol",
+                                         "MUSIC\nInitVol", "MIC\nInitVol", "EFF\nInitVol"};
   for (int k = 0; k < 6; ++k) {
     const Box b = BoxOf(kSet[k]);
-    out.push_back({kSliders[k], b.x - 96, b.y, 92, b.h, kRight, 12, false});
+    out.push_back({kSliders[k], b.x - 70, b.y - 2, 66, b.h + 4, kRight, 11, false});
   }
   return out;
 }

@@ -60,6 +60,8 @@ std::span<const ListRow> SetLists();
 // The place of the loudspeaker list that is not in sight.
 inline constexpr std::int32_t kHiddenListTop = 4000;
 inline constexpr std::int32_t kShownListTop = 1860;
+// The divider between the system and the volume settings, in pixels.
+inline constexpr int kSetDividerX = 186;
 // Advanced reverb: members 0..8.
 std::span<const ScrollBarRow> EffectSliders();
 // Installer passwords and save-on-exit: standard widgets.

@@ -55,6 +55,14 @@ QImage SkinDialog::PaintBackdrop(QSize size, std::span<const CaptionRow> caption
   return img;
 }
 
+void SkinDialog::DrawDivider(int x, int top, int bottom) {
+  QPainter p(&backdrop_);
+  p.setPen(QPen(kFrame, 1));
+  p.drawLine(x, top, x, bottom);
+  p.setPen(QPen(QColor(255, 255, 255, 18), 1));
+  p.drawLine(x + 1, top, x + 1, bottom);
+}
+
 void SkinDialog::CreateSliders(std::span<const ScrollBarRow> rows) {
   const MScrollBar::Services services{ctx_.gdi, ctx_.gdi.Model(), ctx_.model.Scales,
                                       ctx_.scheduler};

@@ -63,6 +63,9 @@ class SkinDialog : public QDialog {
   // The slider's value as the table stores it.
   static std::int32_t Rounded(const MScrollBar& slider);
 
+  // A vertical divider line on the backdrop.
+  void DrawDivider(int x, int top, int bottom);
+
   // Runs when the dialog closes, once, before it is gone.
   virtual void Form_Unload() {}
 
