@@ -22,6 +22,7 @@ struct SliderTable {
   Rows (*rows)();
   QSize client;
 };
+void PrintTo(const SliderTable& c, std::ostream* os) { *os << c.name; }
 
 QRect PixelRect(const ScrollBarRow& row) {
   const ScrollBarGeometry g =
@@ -76,6 +77,7 @@ struct WidgetTable {
   std::span<const WidgetRow> (*rows)();
   QSize client;
 };
+void PrintTo(const WidgetTable& c, std::ostream* os) { *os << c.name; }
 
 class DialogWidgetTables : public ::testing::TestWithParam<WidgetTable> {};
 

@@ -106,6 +106,7 @@ struct NameCase {
   const char* name;
   QString text;
 };
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
 
 class FrmExitSaveNames : public FrmExitSaveTest, public ::testing::WithParamInterface<NameCase> {};
 

@@ -77,6 +77,7 @@ struct RefusedCase {
   const char16_t* text;
   const char* message;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class FrmProgramManagerRefusals : public FrmProgramManagerTest,
                                   public ::testing::WithParamInterface<RefusedCase> {};

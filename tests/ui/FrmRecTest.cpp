@@ -70,6 +70,7 @@ struct MoveCase {
   std::int32_t addr;
   std::int32_t stored;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 
 class FrmRecMoves : public FrmRecTest, public ::testing::WithParamInterface<MoveCase> {};
 
@@ -142,6 +143,7 @@ struct CloseCase {
   const char* name;
   bool deleteAtOnce;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class FrmRecClosedDuringSend : public FrmRecTest, public ::testing::WithParamInterface<CloseCase> {
  protected:

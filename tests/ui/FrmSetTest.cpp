@@ -110,6 +110,7 @@ struct MaxCase {
   std::int32_t levelAfter;
   std::int32_t cap;
 };
+void PrintTo(const MaxCase& c, std::ostream* os) { *os << c.name; }
 
 class FrmSetMaxima : public FrmSetTest, public ::testing::WithParamInterface<MaxCase> {};
 
