@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "resources/SkinCatalog.h"
+#include "resources/generator/Backdrops.h"
 #include "resources/generator/CaptionFont.h"
 #include "resources/generator/SkinArt.h"
 
@@ -24,13 +25,13 @@ bool WriteDrawing(const QDir& dir, int id) {
   return writer.write(img) && file.commit();
 }
 
-QByteArray ResourceList() {
+QByteArray ResourceList(const QByteArray& more) {
   QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
   for (int id = brelix::kSkinFirstId; id <= brelix::kSkinLastId; ++id) {
     qrc += "  <file alias=\"" + QByteArray::number(id) + ".png\">" +
            QByteArray::number(brelix::SharedDrawingId(id)) + ".png</file>\n";
   }
-  qrc += "</qresource>\n</RCC>\n";
+  qrc += "</qresource>\n" + more + "</RCC>\n";
   return qrc;
 }
 
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
   }
   // Text needs the font machinery; no display is needed to draw into images.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  int appArgc = 1;
+  QGuiApplication app(appArgc, argv);
   QString error;
   if (!brelix::skingen::CaptionFont::Load(error)) {
     std::fprintf(stderr, "brelix_skingen: %s\n", qPrintable(error));
@@ -61,8 +63,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const QByteArray backdrops = brelix::skingen::WriteBackdrops(dir);
+  if (backdrops.isEmpty()) {
+    std::fprintf(stderr, "brelix_skingen: cannot write the backdrops\n");
+    return 1;
+  }
   QSaveFile qrc(dir.filePath("skin.qrc"));
-  if (!qrc.open(QIODevice::WriteOnly) || qrc.write(ResourceList()) < 0 || !qrc.commit()) {
+  if (!qrc.open(QIODevice::WriteOnly) || qrc.write(ResourceList(backdrops)) < 0 || !qrc.commit()) {
     std::fprintf(stderr, "brelix_skingen: cannot write skin.qrc\n");
     return 1;
   }

@@ -1,0 +1,37 @@
+#include "ui/ConsoleContext.h"
+
+namespace brelix {
+
+ConsoleContext::ConsoleContext(const Parts& parts)
+    : model_(std::make_unique<GlobalValue>()),
+      scheduler_(parts.clock),
+      pump_(parts.makePump(scheduler_)),
+      notifier_(parts.notifier),
+      usb_(parts.backend, scheduler_, settings_),
+      link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
+                                             parts.transport ? *parts.transport : usb_, notifier_,
+                                             linkUi_, settings_)),
+      sender_(*link_, *model_),
+      busy_(transferUi_),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, sender_, busy_)),
+      undo_(parts.undo ? parts.undo : history_.get()),
+      curve_(std::make_unique<CurveModule>(
+          CurveServices{*model_, scheduler_, sender_, *undo_, busy_})),
+      edit_(std::make_unique<ParamEdit>(*model_, *undo_, sender_)),
+      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
+                                                 transferUi_, historyClear_)),
+      supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
+                                                     notifier_, busy_, transferUi_)),
+      programFolder_(parts.programFolder),
+      userDataFolder_(parts.userDataFolder) {}
+
+ConsoleContext::~ConsoleContext() = default;
+
+void ConsoleContext::StartUsb() {
+  USB_Comm::SavedProperties saved;
+  saved.VendorID = USB_Comm::IdText(settings_.VendorID);
+  saved.ProductID = USB_Comm::IdText(settings_.ProductID);
+  usb_.ReadProperties(saved);
+}
+
+}  // namespace brelix
