@@ -2,6 +2,8 @@
 
 #include <hidapi/hidapi.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 namespace brelix {
@@ -76,15 +78,25 @@ HidapiBackend::~HidapiBackend() {
   if (initialised_) hid_exit();
 }
 
+std::uint64_t HidapiBackend::DeviceFolderStamp() {
+  struct stat st {};
+  if (::stat("/dev", &st) != 0) return 0;
+  return static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1'000'000'000u +
+         static_cast<std::uint64_t>(st.st_mtim.tv_nsec) + 1;
+}
+
 std::vector<std::string> HidapiBackend::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
   std::vector<std::string> paths;
   if (!initialised_) return paths;
+  if (!throttle_.ShouldEnumerate(DeviceFolderStamp(), (std::uint32_t{vendorId} << 16) | productId))
+    return paths;
   // hidapi treats 0 as "any"; the console wants exact identifiers.
   hid_device_info* list = hid_enumerate(vendorId, productId);
   for (hid_device_info* d = list; d != nullptr; d = d->next)
     if (d->vendor_id == vendorId && d->product_id == productId && d->path != nullptr)
       paths.emplace_back(d->path);
   hid_free_enumeration(list);
+  throttle_.Record(paths.empty());
   return paths;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/EnumerateThrottle.h"
 #include "platform/HidBackend.h"
 #include "platform/ReportDescriptor.h"
 
@@ -35,6 +36,10 @@ class HidapiBackend : public HidBackend {
   HidReportLengths LengthsFromDescriptor(const std::vector<std::uint8_t>& descriptor) const;
 
  private:
+  // Changes whenever a device node is added to or removed from /dev.
+  static std::uint64_t DeviceFolderStamp();
+
+  EnumerateThrottle throttle_;
   bool initialised_ = false;
   std::uint8_t outputReportId_;
   std::uint8_t inputReportId_;
