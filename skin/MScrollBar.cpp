@@ -1,5 +1,7 @@
 #include "skin/MScrollBar.h"
 
+#include "skin/EditorText.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,13 +55,6 @@ std::int32_t AddSaturated(std::int32_t v, int d) {
   if (d > 0 && v == std::numeric_limits<std::int32_t>::max()) return v;
   if (d < 0 && v == std::numeric_limits<std::int32_t>::min()) return v;
   return v + d;
-}
-
-// A finite single-precision number for a typed value: huge texts keep
-// their sign at the edge of the float range.
-float ToFloat(double v) {
-  return static_cast<float>(
-      std::clamp(v, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 }  // namespace
@@ -751,33 +746,26 @@ void MScrollBar::Timer1_Timer() {
 void MScrollBar::Text2_KeyDown(int key) {
   if (key != kKeyEnter) return;
   const std::string text = editor_->text().toStdString();
-  const std::optional<double> number = ParseNumber(text);
   switch (editedQuantity_) {
     case 0: {
-      std::int32_t code = kGainCodeZero;
-      if (!number) {
-        editor_->setText(QStringLiteral("0.0"));
-      } else if (const std::optional<std::int32_t> c = ValueScales::TextToGainCode(text)) {
-        code = *c;
-      } else {
-        code = *number < 0 ? kGainCodeMin : kGainCodeMax;  // past any code: keep the sign
-      }
-      position_ = ValueScales::ClampGainCode(code) - 10;
+      const EditorEntry e = EditorTextToIndex(EditorRow::kGain, text, scales_, false);
+      if (!e.parsed) editor_->setText(QStringLiteral("0.0"));
+      position_ = e.index;
       break;
     }
     case 1: {
-      if (!number) editor_->setText(QStringLiteral("100"));
-      const float hertz = number ? ToFloat(*number) : 100.0f;
-      freq_ = scales_.ClampFreqIndex(scales_.FreqToIndex(hertz), false, -1, 0);
+      const EditorEntry e = EditorTextToIndex(EditorRow::kFreq, text, scales_, false);
+      if (!e.parsed) editor_->setText(QStringLiteral("100"));
+      freq_ = e.index;
       break;
     }
     default: {
-      if (!number) editor_->setText(QStringLiteral("0.70"));
-      const std::int32_t index = scales_.QToIndex(number ? ToFloat(*number) : 0.7f);
+      const EditorEntry e = EditorTextToIndex(EditorRow::kQ, text, scales_, qType_ != 0);
+      if (!e.parsed) editor_->setText(QStringLiteral("0.70"));
       if (qType_ != 0) {
-        sQ_ = ValueScales::ClampShelfQIndex(index);
+        sQ_ = e.index;
       } else {
-        q_ = ValueScales::ClampQIndex(index);
+        q_ = e.index;
       }
       break;
     }
