@@ -5,11 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <cstdio>
 
 #include "resources/SkinCatalog.h"
+#include "resources/generator/Backdrops.h"
 #include "resources/generator/SkinArt.h"
 
 namespace {
@@ -22,13 +24,13 @@ bool WriteDrawing(const QDir& dir, int id) {
   return writer.write(img) && file.commit();
 }
 
-QByteArray ResourceList() {
+QByteArray ResourceList(const QByteArray& more) {
   QByteArray qrc = "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/skin\">\n";
   for (int id = brelix::kSkinFirstId; id <= brelix::kSkinLastId; ++id) {
     qrc += "  <file alias=\"" + QByteArray::number(id) + ".png\">" +
            QByteArray::number(brelix::SharedDrawingId(id)) + ".png</file>\n";
   }
-  qrc += "</qresource>\n</RCC>\n";
+  qrc += "</qresource>\n" + more + "</RCC>\n";
   return qrc;
 }
 
@@ -39,6 +41,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brelix_skingen <output folder>\n");
     return 2;
   }
+  // Captions need fonts, which need a GUI application; no display is used.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int appArgc = 1;
+  QGuiApplication app(appArgc, argv);
   QDir dir(QString::fromLocal8Bit(argv[1]));
   if (!dir.mkpath(".")) {
     std::fprintf(stderr, "brelix_skingen: cannot create %s\n", argv[1]);
@@ -51,8 +57,13 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  const QByteArray backdrops = brelix::skingen::WriteBackdrops(dir);
+  if (backdrops.isEmpty()) {
+    std::fprintf(stderr, "brelix_skingen: cannot write the backdrops\n");
+    return 1;
+  }
   QSaveFile qrc(dir.filePath("skin.qrc"));
-  if (!qrc.open(QIODevice::WriteOnly) || qrc.write(ResourceList()) < 0 || !qrc.commit()) {
+  if (!qrc.open(QIODevice::WriteOnly) || qrc.write(ResourceList(backdrops)) < 0 || !qrc.commit()) {
     std::fprintf(stderr, "brelix_skingen: cannot write skin.qrc\n");
     return 1;
   }

@@ -1,10 +1,41 @@
 #include <QApplication>
-#include <cstdio>
+#include <QDir>
+#include <QIcon>
+#include <QStandardPaths>
+#include <memory>
+
+#include "platform/hidapi/HidapiBackend.h"
+#include "platform/qt/QtClock.h"
+#include "platform/qt/QtEventPump.h"
+#include "platform/qt/QtNotifier.h"
+#include "platform/qt/QtSchedulerDriver.h"
+#include "resources/SkinResources.h"
+#include "ui/ConsoleContext.h"
+#include "ui/FrmEQ.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brelix_Series");
-  // The main window is not built yet: the console stops after start-up.
-  std::puts("Brelix_Series: the main window is not part of this build yet.");
-  return 0;
+  QApplication::setDesktopFileName("brelix-series");
+  brelix::InitSkinResources();
+  QApplication::setWindowIcon(QIcon(":/icon/brelix-series.png"));
+
+  brelix::QtClock clock;
+  brelix::QtNotifier notifier;
+  brelix::HidapiBackend backend;
+  brelix::ConsoleContext ctx({clock,
+                              [](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
+                                return std::make_unique<brelix::QtEventPump>(s);
+                              },
+                              notifier, backend, QCoreApplication::applicationDirPath(),
+                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)});
+  brelix::QtSchedulerDriver driver(ctx.Sched());
+
+  brelix::FrmEQ window(ctx);
+  notifier.SetParent(&window);
+  driver.Start();
+  window.show();
+  const int rc = QApplication::exec();
+  driver.Stop();
+  return rc;
 }

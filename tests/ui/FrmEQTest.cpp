@@ -1,0 +1,437 @@
+#include "ui/FrmEQ.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "tests/support/FakeHidBackend.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/SimulatedProcessor.h"
+#include "tests/support/SimulatedTransport.h"
+#include "tests/support/VirtualClock.h"
+#include "tests/support/VirtualPump.h"
+#include "tests/support/qt/QtTestApp.h"
+
+namespace brelix {
+namespace {
+
+class CountingUndo : public UndoPoints {
+ public:
+  void PushUndo() override { ++pushes; }
+  void PushUndoOnce() override { ++pushes; }
+  int pushes = 0;
+};
+
+// One console on virtual time: the real context and window, the simulated
+// processor behind the link, a recording notifier, folders in a temporary
+// directory.
+class ConsoleFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { Build(dir_.path() + "/program"); }
+
+  void Build(const QString& programFolder) {
+    QDir().mkpath(dir_.path() + "/program");
+    ctx_ = std::make_unique<ConsoleContext>(ConsoleContext::Parts{
+        clock_,
+        [this](Scheduler& s) -> std::unique_ptr<EventPump> {
+          auto pump = std::make_unique<VirtualPump>(clock_, s);
+          pump->AddSource(transport_);
+          pump_ = pump.get();
+          return pump;
+        },
+        notifier_, hid_, programFolder, dir_.path() + "/data", &transport_, &undo_});
+    w_ = std::make_unique<FrmEQ>(*ctx_, 1080);
+  }
+
+  // The processor answers the search frame and identifies itself.
+  void Connect() {
+    std::vector<std::uint8_t> search{0xFE, 0xFA, 0x23, 0x23, 0x23, 0x0F};
+    for (std::uint8_t b : ctx_->Link().Settings().DeviceSearchTag) search.push_back(b);
+    unsigned sum = 0;
+    for (std::uint8_t b : search) sum += b;
+    search.push_back(static_cast<std::uint8_t>(sum & 0xFF));
+    ctx_->Link().SendFrame(search);
+    pump_->RunFor(100);
+    ASSERT_TRUE(ctx_->Link().DeviceOnline);
+  }
+
+  GlobalValue& Gv() { return ctx_->Model(); }
+  FrmEQ& W() { return *w_; }
+
+  test::QtApp app_;
+  QTemporaryDir dir_;
+  VirtualClock clock_;
+  RecordingNotifier notifier_;
+  FakeHidBackend hid_;
+  SimulatedProcessor processor_{clock_};
+  SimulatedTransport transport_{processor_, clock_};
+  CountingUndo undo_;
+  VirtualPump* pump_ = nullptr;
+  std::unique_ptr<ConsoleContext> ctx_;
+  std::unique_ptr<FrmEQ> w_;
+};
+
+// --- start-up ---------------------------------------------------------------
+
+TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheFaders) {
+  EXPECT_TRUE(W().MainFormLoaded);
+  EXPECT_EQ(W().width(), 980);
+  EXPECT_EQ(W().height(), 800);
+  EXPECT_EQ(W().CurrentPage, 0);
+  EXPECT_EQ(W().PendingSendBand, 255);
+  EXPECT_EQ(W().windowTitle(), "Brelix_Series - offline");
+  EXPECT_TRUE(ctx_->Link().Log.CommLogSync());
+  // Bound by their tags.
+  EXPECT_EQ(W().MyScrollBar[0]->Addr(), 2560);
+  EXPECT_EQ(W().MyComboBox[5]->Addr(), 810);
+  EXPECT_EQ(W().MyMute[2]->Addr(), -1);
+  EXPECT_EQ(W().cmdUndo->Addr(), -1);
+
+  // Page 0's controls keep their design-time settings (the input selected
+  // in the table is 1); the faders show the table.
+  W().show();
+  EXPECT_TRUE(W().FormActivated);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 20);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[1]->Value(), 23);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[2]->Value(), 32);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 0);
+  EXPECT_TRUE(W().MyScrollBar[0]->BackgroundReady());
+  EXPECT_TRUE(W().cmdUndo->BackgroundReady());
+
+  // A second activation does nothing again.
+  W().MyScrollBar[0]->SetValue(5);
+  W().Form_Activate();
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 5);
+  // The first page change fills them.
+  W().cmdPage_Click(0);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+}
+
+TEST_F(ConsoleFixture, ModeFolderIsMadeOnceBesideTheProgram) {
+  const QString mode = dir_.path() + "/program/mode";
+  EXPECT_EQ(W().PresetFolderPath, mode);
+  EXPECT_TRUE(QDir(mode).exists());
+  QFile marker(mode + "/keep.bin");
+  ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+  marker.close();
+  w_.reset();
+  w_ = std::make_unique<FrmEQ>(*ctx_, 1080);
+  EXPECT_EQ(W().PresetFolderPath, mode);
+  EXPECT_TRUE(QFile::exists(mode + "/keep.bin"));
+}
+
+TEST_F(ConsoleFixture, ModeFolderFallsBackWhenTheProgramsFolderCannotHoldIt) {
+  // A program "folder" that is a file: nothing can be made inside it.
+  QFile blocker(dir_.path() + "/blocker");
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  w_.reset();
+  ctx_.reset();
+  Build(dir_.path() + "/blocker");
+  EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data/mode");
+  EXPECT_TRUE(QDir(dir_.path() + "/data/mode").exists());
+  // The rest of the start-up does not depend on it.
+  EXPECT_TRUE(W().MainFormLoaded);
+}
+
+// --- closing ------------------------------------------------------------------
+
+TEST_F(ConsoleFixture, AnsweringNoClosesAtOnce) {
+  int saveDialogs = 0;
+  W().ShowExitSave = [&] { ++saveDialogs; };
+  W().show();
+  notifier_.QueueAnswer(MsgAnswer::No);
+  EXPECT_TRUE(W().close());
+  ASSERT_EQ(notifier_.Messages().size(), 1u);
+  const MessageRequest& q = notifier_.Messages()[0];
+  EXPECT_EQ(q.text, FrmEQ::kCloseQuestion);
+  EXPECT_EQ(q.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(q.icon, MsgIcon::None);
+  EXPECT_EQ(q.title, "Brelix_Series");
+  EXPECT_EQ(saveDialogs, 0);
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_TRUE(ctx_->Link().AppClosing);
+  EXPECT_FALSE(ctx_->Sched().Enabled(W().TimerId("tmrCommBaseTicks")));
+}
+
+TEST_F(ConsoleFixture, AnsweringYesOpensTheSaveDialogFirstThenCloses) {
+  std::vector<std::string> order;
+  W().ShowExitSave = [&] {
+    order.push_back(W().MainFormLoaded ? "dialog while loaded" : "dialog after unload");
+  };
+  W().show();
+  notifier_.QueueAnswer(MsgAnswer::Yes);
+  EXPECT_TRUE(W().close());
+  EXPECT_EQ(order, std::vector<std::string>{"dialog while loaded"});
+  EXPECT_FALSE(W().MainFormLoaded);
+}
+
+TEST_F(ConsoleFixture, CloseDuringAReplyWaitShowsTheNoticeAndClosesAfter700Ms) {
+  Connect();
+  W().show();
+  processor_.SetSilent(true);
+  bool closedInside = true;
+  std::int64_t closeAt = 0;
+  // The user closes the window while a command waits for its reply.
+  Scheduler::TimerId id = 0;
+  id = ctx_->Sched().AddTimer(
+      50,
+      [&] {
+        ctx_->Sched().SetEnabled(id, false);
+        closeAt = clock_.NowMs();
+        notifier_.QueueAnswer(MsgAnswer::No);
+        closedInside = W().close();
+      },
+      true);
+  ctx_->Link().SendCommand(0, 0, 2560);
+  ctx_->Sched().RemoveTimer(id);
+  EXPECT_FALSE(closedInside);
+  ASSERT_EQ(notifier_.Messages().size(), 2u);
+  EXPECT_EQ(notifier_.Messages()[1].text, FrmEQ::kCloseNotice);
+  EXPECT_EQ(notifier_.Messages()[1].icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(W().MainFormLoaded);
+  EXPECT_TRUE(W().isVisible());
+
+  // A second request meanwhile is not asked again.
+  EXPECT_FALSE(W().close());
+  EXPECT_EQ(notifier_.Messages().size(), 2u);
+
+  pump_->RunFor(closeAt + 699 - clock_.NowMs());
+  EXPECT_TRUE(W().MainFormLoaded);
+  pump_->RunFor(2);
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_FALSE(W().isVisible());
+}
+
+TEST_F(ConsoleFixture, DisabledWindowIgnoresCloseRequests) {
+  W().show();
+  {
+    BusyScope busy(ctx_->Busy());
+    EXPECT_FALSE(W().isEnabled());
+    EXPECT_FALSE(W().close());
+    EXPECT_TRUE(notifier_.Messages().empty());
+  }
+  EXPECT_TRUE(W().isEnabled());
+  notifier_.QueueAnswer(MsgAnswer::No);
+  EXPECT_TRUE(W().close());
+}
+
+// --- keyboard -------------------------------------------------------------------
+
+TEST_F(ConsoleFixture, QAt79Sends80ToTheMusicFaderAt80NothingAndUpperCaseNothing) {
+  Connect();
+  W().show();
+  W().MyScrollBar[0]->SetValue(79);
+  const std::size_t before = processor_.ParamWrites().size();
+  W().Form_KeyPress('q');
+  ASSERT_EQ(processor_.ParamWrites().size(), before + 1);
+  EXPECT_EQ(processor_.ParamWrites().back().address, 2560);
+  EXPECT_EQ(processor_.ParamWrites().back().data, (std::vector<std::uint8_t>{0, 80}));
+  EXPECT_EQ(Gv().ParamTable.At(0, 2560).Value, 80);
+
+  W().Form_KeyPress('q');
+  W().Form_KeyPress('Q');
+  W().Form_KeyPress('A');
+  EXPECT_EQ(processor_.ParamWrites().size(), before + 1);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 80);
+
+  // The other keys step their faders; the common faders take no undo point.
+  W().MyScrollBar[2]->SetValue(0);
+  W().Form_KeyPress('d');
+  W().Form_KeyPress('e');
+  W().Form_KeyPress('s');
+  EXPECT_EQ(Gv().ParamTable.At(0, 2562).Value, 1);
+  EXPECT_EQ(Gv().ParamTable.At(0, 2561).Value, 22);
+  EXPECT_EQ(undo_.pushes, 0);
+}
+
+// --- pages -----------------------------------------------------------------------
+
+bool Seen(FrmEQ& w, SkinnedControl* c) {
+  if (!c->isVisibleTo(&w)) return false;
+  const QRect inParent = c->geometry();
+  return QRect(QPoint(0, 0), c->parentWidget()->size()).contains(inParent);
+}
+
+TEST_F(ConsoleFixture, EachPageShowsExactlyItsControls) {
+  W().show();
+  for (int p = 0; p < 8; ++p) {
+    W().cmdPage_Click(p);
+    for (int q = 0; q < 8; ++q) EXPECT_EQ(W().PictureMode[q]->isVisible(), p == q);
+    for (const ControlRow& row : MainControlInventory()) {
+      if (!IsPanel(row.host)) continue;
+      SkinnedControl* c = nullptr;
+      for (SkinnedControl* k :
+           W().PictureMode[PanelOf(row.host)]->findChildren<SkinnedControl*>()) {
+        if (W().RowOf(k) == &row) c = k;
+      }
+      ASSERT_NE(c, nullptr);
+      bool expected = PanelOf(row.host) == p && row.onPanel;
+      if (row.array == CtlArray::MyScrollBar && row.index >= 157 && row.index <= 171) {
+        expected = expected && (row.index - 157) / 5 == W().EffectEQGroup;
+      }
+      EXPECT_EQ(Seen(W(), c) && W().PictureMode[PanelOf(row.host)]->isVisible(), expected)
+          << "page " << p << " " << TagText(row) << " #" << row.index;
+    }
+  }
+}
+
+TEST_F(ConsoleFixture, EffectGroupsPlaceTheirFiveSlidersAndPutTheOtherTenAway) {
+  W().show();
+  W().cmdPage_Click(3);
+  W().Command3_Click(1);
+  EXPECT_EQ(W().Command3[0]->Value(), 0);
+  EXPECT_EQ(W().Command3[1]->Value(), 1);
+  const int expectedTw[5] = {570, 1324, 2078, 2832, 3586};
+  for (int i = 157; i <= 171; ++i) {
+    const int k = i - 162;
+    const int left = W().MyScrollBar[i]->x();
+    if (k >= 0 && k < 5) {
+      EXPECT_NEAR(left * 15, expectedTw[k], 8) << i;
+      EXPECT_EQ(W().MyScrollBar[i]->y(), 55) << i;  // 820 twips
+    } else {
+      EXPECT_GE(left * 15, 99990) << i;
+    }
+  }
+  EXPECT_EQ(W().cmdByPass->Value(), Gv().ParamTable.At(0, 2603).Value);
+  Gv().ParamTable.At(0, 2603).Value = 1;
+  W().RefreshControlsFromTable();
+  EXPECT_EQ(W().cmdByPass->Value(), 1);
+}
+
+TEST_F(ConsoleFixture, PageChangesNeverRecaptureTheCommonFaders) {
+  W().show();
+  const qint64 fader = W().MyScrollBar[1]->Background().cacheKey();
+  const qint64 mute = W().SingleMute[1]->Background().cacheKey();
+  const qint64 band = W().MyScrollBar[60]->Background().cacheKey();
+  for (int p : {4, 0, 3, 7}) W().cmdPage_Click(p);
+  EXPECT_EQ(W().MyScrollBar[1]->Background().cacheKey(), fader);
+  EXPECT_EQ(W().SingleMute[1]->Background().cacheKey(), mute);
+  EXPECT_NE(W().MyScrollBar[60]->Background().cacheKey(), band);
+}
+
+TEST_F(ConsoleFixture, PageFourTouchesItsTwoMutesOnly) {
+  W().show();
+  const qint64 mute0 = W().MyMute[0]->Background().cacheKey();
+  const qint64 mute2 = W().MyMute[2]->Background().cacheKey();
+  Gv().ParamTable.At(0, 2577).Value = 1;
+  Gv().ParamTable.At(0, 2578).Value = 1;
+  W().cmdPage_Click(4);
+  EXPECT_NE(W().MyMute[0]->Background().cacheKey(), mute0);
+  EXPECT_EQ(W().MyMute[2]->Background().cacheKey(), mute2);
+  EXPECT_EQ(W().MyMute[1]->Value(), 1);
+  EXPECT_EQ(W().MyMute[2]->Value(), 0);
+}
+
+TEST_F(ConsoleFixture, RefreshSendsNothingAndTakesNoUndoPoint) {
+  Connect();
+  W().show();
+  const std::size_t frames = processor_.ReceivedFrames().size();
+  const std::size_t writes = processor_.ParamWrites().size();
+  for (int p = 0; p < 8; ++p) {
+    W().cmdPage_Click(p);
+    W().RefreshControlsFromTable();
+  }
+  W().Command3_Click(2);
+  EXPECT_EQ(processor_.ParamWrites().size(), writes);
+  EXPECT_EQ(processor_.ReceivedFrames().size(), frames);
+  EXPECT_EQ(undo_.pushes, 0);
+}
+
+TEST_F(ConsoleFixture, WithDiscoCurrentThePageShowsSlotOneAndTheFadersSlotZero) {
+  W().show();
+  Gv().BassMode = 1;
+  Gv().ParamTable.At(0, 1024).Value = 77;
+  Gv().ParamTable.At(1, 1024).Value = 55;
+  Gv().ParamTable.At(0, 2560).Value = 33;
+  Gv().ParamTable.At(1, 2560).Value = 66;
+  W().cmdPage_Click(4);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[60]->Value(), 55);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 33);
+  EXPECT_EQ(W().cmdByPass->Value(), 0);
+}
+
+TEST_F(ConsoleFixture, ConnectShowsPageZero) {
+  W().show();
+  W().cmdPage_Click(5);
+  Connect();
+  EXPECT_EQ(W().CurrentPage, 0);
+  EXPECT_EQ(W().cmdPage[0]->Value(), 1);
+  EXPECT_EQ(W().cmdPage[5]->Value(), 0);
+  EXPECT_TRUE(W().PictureMode[0]->isVisible());
+}
+
+// A slider of an Effect group that is no longer shown keeps no index of
+// the band list, so it shows its table value again.
+TEST_F(ConsoleFixture, SliderLeftOutOfTheShownGroupKeepsNoStaleBandIndex) {
+  W().show();
+  W().cmdPage_Click(3);
+  ASSERT_FALSE(W().MyScrollBar[145]->EQindex().isEmpty());  // echo low cut, group 0
+  W().Command3_Click(1);
+  EXPECT_TRUE(W().MyScrollBar[145]->EQindex().isEmpty());
+  Gv().ParamTable.At(0, 774).Value = 50;
+  W().RefreshControlsFromTable();
+  EXPECT_FLOAT_EQ(W().MyScrollBar[145]->Value(), 50);
+}
+
+struct OutOfRangeCase {
+  const char* name;
+  int key;
+  int fbx;
+};
+
+class OutOfRangeTest : public ConsoleFixture,
+                       public ::testing::WithParamInterface<OutOfRangeCase> {};
+
+TEST_P(OutOfRangeTest, KeyAndFeedbackSelectionOutsideTheirListsShowNothing) {
+  W().show();
+  W().cmdPage_Click(1);
+  W().ToneLabel->SetValue(6);
+  Gv().ParamTable.At(0, 2598).Value = GetParam().key;
+  Gv().ParamTable.At(0, 2572).Value = GetParam().fbx;
+  W().RefreshControlsFromTable();
+  EXPECT_EQ(W().ToneLabel->Value(), 6);
+  for (ButtonCtl* b : W().OptionFBX) EXPECT_EQ(b->Value(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeTest,
+                         ::testing::Values(OutOfRangeCase{"Above", 11, 4},
+                                           OutOfRangeCase{"Below", -1, -1},
+                                           OutOfRangeCase{"Far", 1000, 255}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
+  W().show();
+  W().cmdPage_Click(1);
+  Gv().ParamTable.At(0, 2598).Value = 5;
+  Gv().ParamTable.At(0, 2572).Value = 3;
+  W().RefreshControlsFromTable();
+  EXPECT_EQ(W().ToneLabel->Value(), 5);
+  EXPECT_EQ(W().OptionFBX[3]->Value(), 1);
+  EXPECT_EQ(W().OptionFBX[2]->Value(), 0);
+}
+
+// --- screenshots -----------------------------------------------------------------------
+
+TEST_F(ConsoleFixture, ScreenshotOfEveryPage) {
+  W().resize(980, 800);
+  W().show();
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  QDir().mkpath(folder);
+  for (int p = 0; p < 8; ++p) {
+    W().cmdPage_Click(p);
+    // The curve redraws from its own timer.
+    pump_->RunFor(20);
+    QCoreApplication::processEvents();
+    const QImage shot = W().grab().toImage();
+    EXPECT_EQ(shot.size(), QSize(980, 800));
+    EXPECT_TRUE(shot.save(QString("%1/page%2.png").arg(folder).arg(p)));
+  }
+}
+
+}  // namespace
+}  // namespace brelix

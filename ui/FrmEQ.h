@@ -1,0 +1,192 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "curve/ControlsRefresh.h"
+#include "curve/CurveSliders.h"
+#include "curve/qt/CurveWidget.h"
+#include "link/BusyScope.h"
+#include "link/LinkUi.h"
+#include "platform/Scheduler.h"
+#include "resources/ControlInventory.h"
+#include "skin/GdiDraw.h"
+#include "skin/GlobalValueSkinView.h"
+#include "skin/MScrollBar.h"
+#include "skin/SkinImages.h"
+#include "ui/Backdrop.h"
+#include "ui/ConsoleContext.h"
+#include "ui/MainLayout.h"
+#include "ui/StandInControls.h"
+
+namespace brelix {
+
+// The control classes the window hosts. The stand-ins give way to the
+// skinned button and list here.
+using SliderCtl = MScrollBar;
+using ButtonCtl = StandInButton;
+using ListCtl = StandInList;
+
+// The main window: frame, title strip, page tabs, the eight page panels, the
+// curve picture and the bottom bar, built from the control inventory. A
+// thin view of its ConsoleContext.
+class FrmEQ : public QWidget,
+              public LinkUi,
+              public BusyUi,
+              public CurveSliders,
+              public ControlsRefresh {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kCloseQuestion =
+      "Warning: Do you want to save the current preset or device setting before exiting "
+      "Brelix_Series application now? ";
+  static constexpr const char* kCloseNotice =
+      "Data transmission will discontinue. Click OK/ENTER to close the software.";
+  static constexpr const char* kOfflineCaption = "Brelix_Series - offline";
+  static constexpr int kDeferredCloseMs = 700;
+
+  // screenHeight: the height of the screen the window opens on (pixels);
+  // 0 takes the primary screen's.
+  explicit FrmEQ(ConsoleContext& ctx, int screenHeight = 0, QWidget* parent = nullptr);
+  ~FrmEQ() override;
+
+  // --- start-up and shut-down -------------------------------------------
+  void Form_Load();
+  void Form_Activate();
+  // The close request, whatever its origin; false when the window stays
+  // (deferred until no reply wait runs, or refused while disabled).
+  bool Form_QueryUnload();
+  void Form_Unload();
+  void Timer5_Timer();
+  // Keyboard shortcuts of the common faders; the key goes on as usual.
+  void Form_KeyPress(QChar key);
+
+  // --- pages ---------------------------------------------------------------
+  void cmdPage_Click(int index);
+  void cmdPage_Init0() { cmdPage_Click(0); }
+  void ChangePage();
+  void Command3_Click(int index);
+  void StartPageInit();
+  void RefreshControlsFromTable() override;
+
+  // --- the fader handler the shortcuts share --------------------------------
+  void MyScrollBar_Scroll(int index);
+
+  // --- LinkUi ------------------------------------------------------------------
+  void SetConnectStatus(int value) override;
+  void SetCaption(std::string_view caption) override;
+  void SetToneLabel(int value) override;
+  void ResetPagesAfterConnect() override { cmdPage_Init0(); }
+
+  // --- BusyUi ------------------------------------------------------------------
+  void SetConsoleEnabled(bool enabled) override;
+
+  // --- CurveSliders ------------------------------------------------------------
+  std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override;
+  void SetFreq(std::int32_t ctrl, std::int32_t freq) override;
+  void SetQ(std::int32_t ctrl, std::int32_t q) override;
+  void SetSQ(std::int32_t ctrl, std::int32_t sq) override;
+  void SetQType(std::int32_t ctrl, std::int32_t qtype) override;
+  void SetEQdisabled(std::int32_t ctrl, bool disabled) override;
+  void SetValue(std::int32_t ctrl, float value) override;
+  void UpdateBandFocus(std::int32_t lo, std::int32_t hi, std::int32_t selBand) override;
+
+  // Hooks for parts that other work provides; each does nothing until set.
+  // The save-on-exit dialog, shown modally.
+  std::function<void()> ShowExitSave;
+  // The device settings dialog's LoadValues while it is open.
+  std::function<void()> DeviceSettingLoadValues;
+  // Link supervision's tick (every 50 ms from creation).
+  std::function<void()> LinkTick;
+
+  // State.
+  bool MainFormLoaded = false;
+  bool FormActivated = false;
+  bool AppClosing() const;
+  int CurrentPage = 0;
+  int EffectEQGroup = 0;
+  std::uint8_t PendingSendBand = 255;
+  bool DeviceSettingOpen = false;
+  QString PresetFolderPath;
+  MainLayout::Edge ResizeEdge = MainLayout::Edge::Move;
+
+  // Controls, by array.
+  std::vector<SliderCtl*> MyScrollBar;
+  std::vector<ButtonCtl*> MyBTN, MyMute, SingleMute, OptionInput, OptionFBX, OptionFBX2, cmdPage,
+      Command3, cmdBassMode, cmdBassAutoControl2;
+  std::vector<ListCtl*> MyComboBox;
+  ButtonCtl* cmdRecordPage = nullptr;
+  ButtonCtl* MBtnFlag2 = nullptr;
+  ButtonCtl* ToneLabel = nullptr;
+  ButtonCtl* ToneSub = nullptr;
+  ButtonCtl* ToneAdd = nullptr;
+  ButtonCtl* cmdBassAutoControl = nullptr;
+  ButtonCtl* cmdPreShow = nullptr;
+  ButtonCtl* cmdLoad = nullptr;
+  ButtonCtl* cmdSaveDevice = nullptr;
+  ButtonCtl* cmdByPass = nullptr;
+  ButtonCtl* cmdReset = nullptr;
+  ButtonCtl* cmdUndo = nullptr;
+  ButtonCtl* cmdRedo = nullptr;
+  ButtonCtl* cmdModeCopy = nullptr;
+  ButtonCtl* cmdConnectStatus = nullptr;
+
+  std::array<Backdrop*, 8> PictureMode{};
+  CurveWidget* Picture1 = nullptr;  // the curve picture
+  Backdrop* Picture2 = nullptr;     // the title strip
+  Backdrop* Picture4 = nullptr;     // the bottom bar
+
+  // The tag each control carries, and the inventory row it came from.
+  const QString& TagOf(const SkinnedControl* control) const;
+  const ControlRow* RowOf(const SkinnedControl* control) const;
+  // The controls of a page, in the order the page change visits them.
+  std::vector<SkinnedControl*> PageControls(int page) const;
+
+  Scheduler::TimerId TimerId(const char* name) const;
+  GdiDraw& Gdi() { return gdi_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void Place(SkinnedControl* control, const ControlRow& row);
+  QWidget* HostOf(CtlHost host);
+  void ControlsAddr_Init();
+  void CreateTimers();
+  void ArrangeEffectEQ();
+  void Form_Resize();
+  void DrawPageWave(bool keepTimersOff);
+  bool InPage(const SkinnedControl* control, int lo, int hi) const;
+
+  ConsoleContext& ctx_;
+  int screenHeight_;
+  GlobalValueSkinView skinView_;
+  SkinImages images_;
+  GdiDraw gdi_;
+  QImage windowBackdrop_;
+  NullCurveSliders nullSliders_;
+  NullControlsRefresh nullRefresh_;
+
+  std::map<const SkinnedControl*, QString> tags_;
+  std::map<const SkinnedControl*, const ControlRow*> rows_;
+  std::map<std::string, Scheduler::TimerId> timers_;
+  bool unloaded_ = false;
+  bool closeApproved_ = false;
+  bool closePending_ = false;
+};
+
+}  // namespace brelix
