@@ -15,7 +15,7 @@
 #include "model/ValueScales.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
-#include "ui/PresetFolder.h"
+#include "platform/qt/PresetFolder.h"
 #include "ui/SliderScale.h"
 
 namespace brelix {
@@ -288,7 +288,7 @@ void FrmEQ::Form_Load() {
   move(MainLayout::kStartLeft, y());
   MainFormLoaded = true;
   resize(MainLayout::kStartWidth, MainLayout::StartHeight(screenH));
-  PresetFolderPath = PresetFolder::Resolve(ctx_.ProgramFolder(), ctx_.UserDataFolder());
+  PresetFolderPath = PresetFolder(ctx_.ProgramFolder(), ctx_.UserDataFolder()).Resolve();
   for (Backdrop* panel : PictureMode) {
     panel->setGeometry(MainLayout::kPanel.left, MainLayout::kPanel.top, MainLayout::kPanel.width,
                        MainLayout::kPanel.height);

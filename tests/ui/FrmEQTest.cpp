@@ -132,8 +132,9 @@ TEST_F(ConsoleFixture, ModeFolderFallsBackWhenTheProgramsFolderCannotHoldIt) {
   w_.reset();
   ctx_.reset();
   Build(dir_.path() + "/blocker");
-  EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data/mode");
-  EXPECT_TRUE(QDir(dir_.path() + "/data/mode").exists());
+  // The per-user data folder is the application's own: the files go there.
+  EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data");
+  EXPECT_TRUE(QDir(dir_.path() + "/data").exists());
   // The rest of the start-up does not depend on it.
   EXPECT_TRUE(W().MainFormLoaded);
 }
