@@ -1,5 +1,7 @@
 #include "ui/ConsoleContext.h"
 
+#include "platform/qt/QtFileStore.h"
+
 namespace brelix {
 
 ConsoleContext::ConsoleContext(const Parts& parts)
@@ -12,12 +14,29 @@ ConsoleContext::ConsoleContext(const Parts& parts)
                                              parts.transport ? *parts.transport : usb_, notifier_,
                                              linkUi_)),
       busy_(busyUi_),
-      undo_(parts.undo ? parts.undo : &nullUndo_),
+      commSender_(std::make_unique<CommParamSender>(*link_, *model_)),
+      undoRedo_(std::make_unique<UndoRedo>(*model_, scheduler_, *this, busy_)),
+      undo_(parts.undo ? parts.undo : undoRedo_.get()),
       curve_(
           std::make_unique<CurveModule>(CurveServices{*model_, scheduler_, *this, *undo_, busy_})),
       edit_(std::make_unique<ParamEdit>(*model_, *undo_, *this)),
+      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_, busyUi_,
+                                                 *undoRedo_)),
+      supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
+                                                     notifier_, busy_, busyUi_)),
+      ownFiles_(parts.files ? nullptr : std::make_unique<QtFileStore>()),
       programFolder_(parts.programFolder),
-      userDataFolder_(parts.userDataFolder) {}
+      userDataFolder_(parts.userDataFolder) {
+  // The main window's link timer drives the tick, from the window's
+  // creation until its close stops it.
+  supervision_->Stop();
+  undoRedo_->SetRefresh(busyUi_);
+  if (parts.dialogs) dialogsHub_.SetTarget(parts.dialogs);
+  presets_ = std::make_unique<PresetFiles>(*model_, parts.files ? *parts.files : *ownFiles_,
+                                           dialogsHub_, notifier_, *undoRedo_);
+  presets_->SetSendLoadedFile([this] { return SendLoadedPreset(); });
+  copy_ = std::make_unique<SettingCopy>(*model_, *this, notifier_, busy_);
+}
 
 ConsoleContext::~ConsoleContext() = default;
 
@@ -29,20 +48,23 @@ void ConsoleContext::StartUsb() {
   usb_.ReadProperties(saved);
 }
 
+bool ConsoleContext::SendLoadedPreset() {
+  // One operation: the window stays disabled between the write and the
+  // read back, so no edit lands between them.
+  BusyScope busy(busy_);
+  const std::int32_t mode = link_->CurrentDeviceMode;
+  if (!transfers_->WriteAllParams(mode)) return false;
+  return transfers_->ReadAllParams(mode, false, BulkTransfers::kReadWrittenPage);
+}
+
 bool ConsoleContext::Online() const { return link_->DeviceOnline; }
 
 bool ConsoleContext::SendParam(std::int32_t address) {
-  return link_->DeviceOnline && link_->SendCommand(0, 0, address);
+  return link_->DeviceOnline && commSender_->SendParam(address);
 }
 
 bool ConsoleContext::SendParamFor(std::int32_t address, std::int32_t setting) {
-  // The frame takes the values of the current setting; switch for the send.
-  GlobalValue& gv = *model_;
-  const std::int32_t saved = gv.BassMode;
-  if (address < kFirstCommonAddr) gv.BassMode = setting;
-  const bool ok = SendParam(address);
-  gv.BassMode = saved;
-  return ok;
+  return link_->DeviceOnline && commSender_->SendParamFor(address, setting);
 }
 
 }  // namespace brelix

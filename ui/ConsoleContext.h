@@ -5,18 +5,27 @@
 #include <memory>
 
 #include "curve/CurveModule.h"
+#include "link/BulkTransfers.h"
 #include "link/BusyScope.h"
+#include "link/CommParamSender.h"
 #include "link/Communications.h"
+#include "link/LinkSupervision.h"
 #include "link/LinkUi.h"
 #include "link/ParamEdit.h"
 #include "link/ParamSender.h"
+#include "link/PresetFiles.h"
+#include "link/SettingCopy.h"
+#include "link/TransferUi.h"
 #include "link/USB_Comm.h"
+#include "link/UndoRedo.h"
 #include "model/GlobalValue.h"
 #include "model/UndoPoints.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
+#include "platform/FileStore.h"
 #include "platform/HidBackend.h"
 #include "platform/Notifier.h"
+#include "platform/PresetDialogs.h"
 #include "platform/Scheduler.h"
 
 namespace brelix {
@@ -26,11 +35,8 @@ namespace brelix {
 class LinkUiRelay : public LinkUi {
  public:
   void SetTarget(LinkUi* target) { target_ = target; }
-  void SetConnectStatus(int value) override {
-    if (target_) target_->SetConnectStatus(value);
-  }
-  void SetCaption(std::string_view caption) override {
-    if (target_) target_->SetCaption(caption);
+  void ShowLinkState(bool deviceOnline, bool offlineMode) override {
+    if (target_) target_->ShowLinkState(deviceOnline, offlineMode);
   }
   void SetToneLabel(int value) override {
     if (target_) target_->SetToneLabel(value);
@@ -43,15 +49,63 @@ class LinkUiRelay : public LinkUi {
   LinkUi* target_ = nullptr;
 };
 
-class BusyUiRelay : public BusyUi {
+// The same for what whole operations and the undo history change in the
+// main window.
+class BusyUiRelay : public TransferUi, public UndoRefresh {
  public:
-  void SetTarget(BusyUi* target) { target_ = target; }
+  void SetTarget(TransferUi* target) { target_ = target; }
   void SetConsoleEnabled(bool enabled) override {
     if (target_) target_->SetConsoleEnabled(enabled);
   }
+  void SetProgressVisible(bool visible) override {
+    if (target_) target_->SetProgressVisible(visible);
+  }
+  void CloseRecordingMix() override {
+    if (target_) target_->CloseRecordingMix();
+  }
+  void SetModeDisplay(int mode) override {
+    if (target_) target_->SetModeDisplay(mode);
+  }
+  void SetFaderCap(int fader, int maxValue) override {
+    if (target_) target_->SetFaderCap(fader, maxValue);
+  }
+  void SetBassModeButton(int index, int value) override {
+    if (target_) target_->SetBassModeButton(index, value);
+  }
+  void SetBassAutoControl(int value) override {
+    if (target_) target_->SetBassAutoControl(value);
+  }
+  void SetBassAutoControl2(int index, int value) override {
+    if (target_) target_->SetBassAutoControl2(index, value);
+  }
+  void RefreshControlsFromTable() override {
+    if (target_) target_->RefreshControlsFromTable();
+  }
+  int ProgressShowContent() const override { return target_ ? target_->ProgressShowContent() : 0; }
+  int ProgressValue() const override { return target_ ? target_->ProgressValue() : 0; }
+  void SetProgressValue(int value) override {
+    if (target_) target_->SetProgressValue(value);
+  }
 
  private:
-  BusyUi* target_ = nullptr;
+  TransferUi* target_ = nullptr;
+};
+
+// The preset dialogs of the window once it has found its preset folder;
+// until then every dialog is cancelled.
+class PresetDialogsRelay : public PresetDialogs {
+ public:
+  void SetTarget(PresetDialogs* target) { target_ = target; }
+  bool HasTarget() const { return target_ != nullptr; }
+  std::string ShowOpenPresetDialog(std::string& extension) override {
+    return target_ ? target_->ShowOpenPresetDialog(extension) : std::string();
+  }
+  std::string ShowSavePresetDialog(std::string& extension) override {
+    return target_ ? target_->ShowSavePresetDialog(extension) : std::string();
+  }
+
+ private:
+  PresetDialogs* target_ = nullptr;
 };
 
 // One running console: the parameter model, the console's timers, the USB
@@ -72,8 +126,13 @@ class ConsoleContext : public ParamSender {
     QString userDataFolder;
     // The transport the link uses; the USB control when null.
     Transport* transport = nullptr;
-    // Where edits take their undo points; none until the history is given.
+    // Where edits take their undo points; the console's undo history when
+    // null.
     UndoPoints* undo = nullptr;
+    // Preset file access and dialogs; the real files and the window's
+    // dialogs when null.
+    FileStore* files = nullptr;
+    PresetDialogs* dialogs = nullptr;
   };
 
   explicit ConsoleContext(const Parts& parts);
@@ -91,6 +150,12 @@ class ConsoleContext : public ParamSender {
   BusyState& Busy() { return busy_; }
   ParamEdit& Edit() { return *edit_; }
   UndoPoints& Undo() { return *undo_; }
+  UndoRedo& History() { return *undoRedo_; }
+  BulkTransfers& Transfers() { return *transfers_; }
+  LinkSupervision& Supervision() { return *supervision_; }
+  PresetFiles& Presets() { return *presets_; }
+  SettingCopy& Copy() { return *copy_; }
+  PresetDialogsRelay& PresetDialogsHub() { return dialogsHub_; }
   ParamSender& Sender() { return *this; }
   LinkUiRelay& LinkUiHub() { return linkUi_; }
   BusyUiRelay& BusyUiHub() { return busyUi_; }
@@ -100,6 +165,10 @@ class ConsoleContext : public ParamSender {
   // Loads the USB control with the device's identifiers; it then polls
   // and reopens the device on its own.
   void StartUsb();
+
+  // Writes the preset just loaded to the processor's current mode and reads
+  // it back, as one operation; false when either failed.
+  bool SendLoadedPreset();
 
   // ParamSender: command 0 through the link while online.
   bool Online() const override;
@@ -116,10 +185,17 @@ class ConsoleContext : public ParamSender {
   BusyUiRelay busyUi_;
   std::unique_ptr<Communications> link_;
   BusyState busy_;
-  NullUndoPoints nullUndo_;
+  std::unique_ptr<CommParamSender> commSender_;
+  std::unique_ptr<UndoRedo> undoRedo_;
   UndoPoints* undo_;
   std::unique_ptr<CurveModule> curve_;
   std::unique_ptr<ParamEdit> edit_;
+  std::unique_ptr<BulkTransfers> transfers_;
+  std::unique_ptr<LinkSupervision> supervision_;
+  std::unique_ptr<FileStore> ownFiles_;
+  PresetDialogsRelay dialogsHub_;
+  std::unique_ptr<PresetFiles> presets_;
+  std::unique_ptr<SettingCopy> copy_;
   QString programFolder_;
   QString userDataFolder_;
 };

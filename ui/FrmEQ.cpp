@@ -13,9 +13,9 @@
 
 #include "curve/CurveContext.h"
 #include "model/ValueScales.h"
+#include "platform/qt/PresetFolder.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
-#include "platform/qt/PresetFolder.h"
 #include "ui/SliderScale.h"
 
 namespace brelix {
@@ -56,13 +56,17 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   ctx_.BusyUiHub().SetTarget(this);
   ctx_.Curve().Attach(*this, Picture1->Renderer());
   ctx_.Curve().SetRefresh(*this);
+  LinkTick = [this] { ctx_.Supervision().CommBaseTick(); };
   Form_Load();
+  ConnectHandlers();
+  CreateCommands();
   ctx_.StartUsb();
 }
 
 FrmEQ::~FrmEQ() {
   ctx_.LinkUiHub().SetTarget(nullptr);
   ctx_.BusyUiHub().SetTarget(nullptr);
+  if (presetDialogs_) ctx_.PresetDialogsHub().SetTarget(nullptr);
   ctx_.Curve().SetRefresh(nullRefresh_);
   ctx_.Curve().Attach(nullSliders_, Picture1->Renderer());
   for (const auto& [name, id] : timers_) ctx_.Sched().RemoveTimer(id);
@@ -248,9 +252,7 @@ void FrmEQ::CreateTimers() {
   // The curve's frame counter; the curve input counts its frames here.
   add(
       "Timer1", 1000, [] {}, true);
-  add("timerToneReset", 500, [this] {
-    if (!ctx_.Link().DeviceOnline) ToneLabel->SetValue(Communications::kKeyNeutral);
-  });
+  add("timerToneReset", kToneResetMs, [this] { timerToneReset_Timer(); });
   add("Timer5", kDeferredCloseMs, [this] { Timer5_Timer(); });
 }
 
@@ -382,31 +384,6 @@ void FrmEQ::Form_KeyPress(QChar key) {
   if (step < 0 && v <= 0) return;
   fader->SetValue(v + static_cast<float>(step));
   MyScrollBar_Scroll(index);
-}
-
-void FrmEQ::MyScrollBar_Scroll(int index) {
-  SliderCtl* s = MyScrollBar[index];
-  const std::int32_t a = s->Addr();
-  if (a < 0) return;
-  GlobalValue& gv = ctx_.Model();
-  ParamEdit& edit = ctx_.Edit();
-  edit.MarkUndo(a, ParamEdit::Undo::kPushOnce);
-  const auto value = static_cast<std::int32_t>(std::nearbyint(s->Value()));
-  if (!s->EQindex().isEmpty() && gv.ParamTable.At(0, a).Kind == 1) {
-    ParamEdit::BandFields band;
-    band.QType = s->QType();
-    band.Freq = s->Freq();
-    band.Gain = value;
-    band.Q = s->q();
-    band.SQ = s->sQ();
-    band.Bypass = s->EQdisabled();
-    edit.StoreBand(a, band);
-  } else {
-    edit.StoreValue(a, value);
-  }
-  s->SetEnabled(false);
-  edit.Send(a);
-  s->SetEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -564,12 +541,6 @@ void FrmEQ::DrawPageWave(bool keepTimersOff) {
 
 // ---------------------------------------------------------------------------
 // What the link, the busy scope and the curve reach
-
-void FrmEQ::SetConnectStatus(int value) { cmdConnectStatus->SetValue(value); }
-
-void FrmEQ::SetCaption(std::string_view caption) {
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
-}
 
 void FrmEQ::SetToneLabel(int value) { ToneLabel->SetValue(value); }
 

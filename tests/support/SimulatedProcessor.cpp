@@ -61,6 +61,53 @@ std::vector<std::uint8_t>& SimulatedProcessor::PageData(int mode, int block) {
   return it->second;
 }
 
+std::optional<std::size_t> SimulatedProcessor::PageOffset(int block, int address) const {
+  if (block < 0 || block > 10 || DefaultPageBytes(block) == 0) return std::nullopt;
+  const int lo = layout_.lo[static_cast<std::size_t>(block)];
+  const int hi = layout_.hi[static_cast<std::size_t>(block)];
+  if (address < lo || address > hi || static_cast<std::size_t>(hi) >= layout_.recordBytes.size())
+    return std::nullopt;
+  std::size_t at = 0;
+  for (int a = lo; a < address; ++a) at += layout_.recordBytes[static_cast<std::size_t>(a)];
+  return at;
+}
+
+int SimulatedProcessor::StoredSetting(int setting, int address) const {
+  const auto a = static_cast<std::size_t>(address);
+  if (a < layout_.perSetting.size() && !layout_.perSetting[a]) return 0;
+  return setting;
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::Record(int setting, int address) {
+  setting = StoredSetting(setting, address);
+  const int block = address >> 8;
+  if (setting == 0) {
+    if (const auto at = PageOffset(block, address)) {
+      const Bytes& page = PageData(currentMode_, block);
+      const std::size_t n = layout_.recordBytes[static_cast<std::size_t>(address)];
+      if (*at + n > page.size()) return {};
+      return Bytes(page.begin() + static_cast<std::ptrdiff_t>(*at),
+                   page.begin() + static_cast<std::ptrdiff_t>(*at + n));
+    }
+  }
+  const auto it = records_.find({setting, address});
+  return it == records_.end() ? Bytes{} : it->second;
+}
+
+void SimulatedProcessor::SetRecord(int setting, int address, std::vector<std::uint8_t> record) {
+  setting = StoredSetting(setting, address);
+  const int block = address >> 8;
+  if (setting == 0) {
+    if (const auto at = PageOffset(block, address)) {
+      Bytes& page = PageData(currentMode_, block);
+      if (*at + record.size() <= page.size())
+        std::copy(record.begin(), record.end(), page.begin() + static_cast<std::ptrdiff_t>(*at));
+      return;
+    }
+  }
+  records_[{setting, address}] = std::move(record);
+}
+
 std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
     std::uint8_t cmd) const {
   std::vector<Bytes> out;
@@ -137,9 +184,12 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
     }
     case 0:
       paramWrites_.push_back({mode, address, data});
+      if (!layout_.recordBytes.empty()) SetRecord(mode, address, data);
       return Bytes{cmd, kAckByte};
-    case 1:
     case 11:
+      currentMode_ = mode;
+      return PageReply(mode, frame[3]);
+    case 1:
       return PageReply(mode, frame[3]);
     case 2:
       PageData(mode, frame[3]) = data;
@@ -148,6 +198,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       for (int block = 0; block <= 10; ++block)
         PageData(mode, block) = PageData(currentMode_, block);
       storedModes_.push_back(mode);
+      currentMode_ = mode;
       return Bytes{cmd, kAckByte};
     case 8:
       return AnswerPassword(frame);
