@@ -186,10 +186,8 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       paramWrites_.push_back({mode, address, data});
       if (!layout_.recordBytes.empty()) SetRecord(mode, address, data);
       return Bytes{cmd, kAckByte};
-    case 11:
-      currentMode_ = mode;
-      return PageReply(mode, frame[3]);
     case 1:
+    case 11:
       return PageReply(mode, frame[3]);
     case 2:
       PageData(mode, frame[3]) = data;

@@ -103,7 +103,7 @@ class SimulatedProcessor {
     passwords_.at(level) = std::move(digits);
   }
   // User modes stored into by command 3, in order. A store makes that mode
-  // the current one, as a recall (command 11) does.
+  // the current one.
   const std::vector<int>& StoredModes() const { return storedModes_; }
 
   // The parameters as records: the bytes of each address (2, or 8 for an

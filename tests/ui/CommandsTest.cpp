@@ -179,7 +179,7 @@ TEST_F(Commands, AValidPresetIsWrittenReadBackAndShownOnEveryPage) {
       auto* s = W().MyScrollBar[i];
       const int a = s->Addr();
       if (a < rig->Gv().PageAddrLo[page] || a > rig->Gv().PageAddrHi[page]) continue;
-      if (file->At(kSlotSing, a).Kind != 0 || !s->EQindex().isEmpty()) continue;
+      if (file->At(kSlotSing, a).Kind == kKindEqBand) continue;
       ParamSlot& p = file->At(kSlotSing, a);
       p.Value = p.Value > 0 ? p.Value - 1 : p.Value + 1;
       changed.emplace_back(page, i);

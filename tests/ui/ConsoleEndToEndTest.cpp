@@ -28,8 +28,7 @@ std::vector<Marked> MarkProcessorPages(ConsoleRig& rig) {
     for (int i = 3; i < static_cast<int>(w.MyScrollBar.size()); ++i) {
       const int a = w.MyScrollBar[i]->Addr();
       if (a < gv.PageAddrLo[page] || a > gv.PageAddrHi[page]) continue;
-      if (gv.ParamTable.At(kSlotSing, a).Kind != 0 || !w.MyScrollBar[i]->EQindex().isEmpty())
-        continue;
+      if (gv.ParamTable.At(kSlotSing, a).Kind == kKindEqBand) continue;
       ParamSlot p = gv.ParamTable.At(kSlotSing, a);
       p.Value = p.Value > 0 ? p.Value - 1 : p.Value + 1;
       rig.processor.SetRecord(kSlotSing, a, RecordOf(0, p));

@@ -55,6 +55,9 @@ class ConsoleFixture : public ::testing::Test {
     for (std::uint8_t b : search) sum += b;
     search.push_back(static_cast<std::uint8_t>(sum & 0xFF));
     ctx_->Link().SendFrame(search);
+    // These tests check the window against the console's defaults: the
+    // link tick must not read the processor's pattern pages over them.
+    ctx_->Sched().SetEnabled(W().TimerId("tmrCommBaseTicks"), false);
     pump_->RunFor(100);
     ASSERT_TRUE(ctx_->Link().DeviceOnline);
   }

@@ -196,16 +196,23 @@ const HandlerCase kHandlerCases[] = {
            SliderOf(r.W(), r.Gv(), 3, [&](int i) { return r.W().MyScrollBar[i]->Addr() == 781; });
        ASSERT_GE(scratch.index, 0);
        scratch.writes = r.processor.ParamWrites().size();
-       // Group 0 shown: a stale binding must not move a band of the list.
-       r.W().MyScrollBar[scratch.index]->SetEQindex("0");
-       scratch.before0.Freq = r.ctx->Curve().Waves.Bands.sInfo.Bands[0].Freq;
+       // Group 0 shown: a binding left to one of its filters must not move
+       // that band.
+       const BandInfoList& list = r.ctx->Curve().Waves.Bands.sInfo;
+       int filter = -1;
+       for (int n = 0; n < list.Count && filter < 0; ++n)
+         if (list.Bands[n].Kind != kKindEqBand) filter = n;
+       ASSERT_GE(filter, 0);
+       scratch.addr = filter;
+       r.W().MyScrollBar[scratch.index]->SetEQindex(QString::number(filter));
+       scratch.before0.Freq = list.Bands[filter].Freq;
        r.W().MyScrollBar[scratch.index]->SetValue(100);
        r.W().MyScrollBar_Scroll(scratch.index);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 781).Value,
                  static_cast<int>(r.W().MyScrollBar[scratch.index]->Value()));
-       EXPECT_EQ(r.ctx->Curve().Waves.Bands.sInfo.Bands[0].Freq, scratch.before0.Freq);
+       EXPECT_EQ(r.ctx->Curve().Waves.Bands.sInfo.Bands[scratch.addr].Freq, scratch.before0.Freq);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{781});
      }},
     {"OutputMuteStoresSlotZeroFromItsTagAndRefreshes", true,
