@@ -1,9 +1,21 @@
 // Cost of the curve's response rows: a full page refresh and the step of a
-// drag (one band's row plus the sum), at three picture widths.
+// drag (one band's row plus the sum), at three picture widths; and of the
+// picture: a full frame and a drag step with its frame, at two sizes.
 
 #include <benchmark/benchmark.h>
+#include <QGuiApplication>
 
+#include <memory>
+#include <string>
 #include <vector>
+
+#include "curve/CurveModule.h"
+#include "curve/qt/CurveRenderer.h"
+#include "link/BusyScope.h"
+#include "link/ParamSender.h"
+#include "platform/Clock.h"
+#include "skin/GdiDraw.h"
+#include "skin/GlobalValueSkinView.h"
 
 #include "curve/DrawWaves.h"
 #include "curve/FilterCalc.h"
@@ -118,6 +130,79 @@ void Section(benchmark::State& state, bool baseline) {
 void BM_Section(benchmark::State& state) { Section(state, false); }
 void BM_SectionBaseline(benchmark::State& state) { Section(state, true); }
 
+// The Mic page's picture, offline, with the embedded skin.
+class PictureBench {
+ public:
+  PictureBench(int w, int h) {
+    gv.InitParamTable();
+    renderer.PictureBackground_Init(w, h);
+    curve.Context.CurrentPage = kPageMic;
+    curve.DrawPageWave(false);
+    curve.Editor.SelectBand(7);
+  }
+
+  class StillClock : public Clock {
+   public:
+    std::int64_t NowMs() const override { return 0; }
+  };
+  class Offline : public ParamSender {
+   public:
+    bool Online() const override { return false; }
+    bool SendParam(std::int32_t) override { return false; }
+    bool SendParamFor(std::int32_t, std::int32_t) override { return false; }
+  };
+
+  GlobalValue gv;
+  StillClock clock;
+  Scheduler scheduler{clock};
+  Offline sender;
+  NullUndoPoints undo;
+  NullBusyUi busyUi;
+  BusyState busy{busyUi};
+  CurveModule curve{CurveServices{gv, scheduler, sender, undo, busy}};
+  SkinImages images;
+  GlobalValueSkinView view{gv, [] { return false; }};
+  GdiDraw draw{images, view};
+  CurveRenderer renderer{curve, draw};
+  NullCurveSliders sliders;
+  bool attached = (curve.Attach(sliders, renderer), true);
+};
+
+// A full frame: the other bands' curves on the background copy, then the
+// selected band's fill and curve, the total, the markers and the labels.
+void CurveFrame(benchmark::State& state, int w, int h) {
+  auto bench = std::make_unique<PictureBench>(w, h);
+  for (auto _ : state) {
+    bench->renderer.DrawOtherBandCurves();
+    bench->renderer.DrawWaveFrame();
+    benchmark::DoNotOptimize(bench->renderer.Frame().constBits());
+  }
+}
+
+// One move of a drag: the band's row, the sum and the frame.
+void CurveDragStep(benchmark::State& state, int w, int h) {
+  auto bench = std::make_unique<PictureBench>(w, h);
+  BandEditor& editor = bench->curve.Editor;
+  const CurveGeometry& g = bench->curve.Waves.Geometry;
+  const float x = g.FreqToX(1000);
+  int step = 0;
+  for (auto _ : state) {
+    editor.DragSelectedBand(x, static_cast<float>(g.WaveZeroDbY - 40 + (step++ & 63)), false);
+    bench->renderer.DrawWaveFrame();
+    benchmark::DoNotOptimize(bench->renderer.Frame().constBits());
+  }
+}
+
+void RegisterPictureBenchmarks() {
+  for (const auto& [w, h] : {std::pair{1000, 300}, std::pair{1850, 600}}) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    benchmark::RegisterBenchmark(("BM_CurveFrame/" + size).c_str(), CurveFrame, w, h)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_CurveDragStep/" + size).c_str(), CurveDragStep, w, h)
+        ->Unit(benchmark::kMicrosecond);
+  }
+}
+
 BENCHMARK(BM_FullPageMic)->Arg(955)->Arg(1850)->Arg(3770);
 BENCHMARK(BM_FullPageSub)->Arg(955)->Arg(1850)->Arg(3770);
 BENCHMARK(BM_DragStepMic)->Arg(955)->Arg(1850)->Arg(3770);
@@ -127,4 +212,15 @@ BENCHMARK(BM_SectionBaseline)->Arg(955)->Arg(1850)->Arg(3770);
 }  // namespace
 }  // namespace brelix
 
-BENCHMARK_MAIN();
+// The picture benchmarks draw text: they need a GUI application, on the
+// offscreen platform unless another is asked for.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  brelix::RegisterPictureBenchmarks();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -39,6 +39,7 @@ class CurveModule {
   // page's controls. Until the refresh is given, a whole-page change
   // redraws the curve from the table.
   void Attach(CurveSliders& sliders, CurveDrawing& drawing);
+  void SetSliders(CurveSliders& sliders) { Attach(sliders, Waves.Drawing()); }
   void SetRefresh(ControlsRefresh& refresh) { Editor.SetRefresh(refresh); }
   // The drawing surfaces are gone: frames draw nothing from now on.
   void DetachDrawing() { Waves.Attach(Waves.Sliders(), Input, nullDrawing_); }

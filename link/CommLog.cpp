@@ -3,7 +3,8 @@
 namespace brelix {
 namespace {
 constexpr std::string_view kNewLine = "\r\n";
-}
+constexpr std::string_view kReceiveLabel = "接收: ";
+}  // namespace
 
 std::string CommLog::HexBytes(std::span<const std::uint8_t> bytes, std::size_t hideFrom,
                               std::size_t hideCount) {
@@ -25,11 +26,30 @@ std::string CommLog::HexBytes(std::span<const std::uint8_t> bytes, std::size_t h
 void CommLog::Append(std::string_view text) {
   text_ += text;
   if (text_.size() <= kMaxTextBytes) return;
-  // Drop whole entries from the front so the log still starts with CR LF.
-  std::size_t cut = text_.size() - kMaxTextBytes;
+  const std::size_t cut = text_.size() - kMaxTextBytes;
+  const std::size_t lineStart = text_.rfind(kNewLine, cut);
+  if (lineStart == cut) {
+    text_.erase(0, cut);
+    return;
+  }
+  // Only a receive line grows long (a processor that streams without
+  // pause): cut through it, it keeps its newest whole bytes and stays a
+  // receive line.
+  std::string head(kNewLine);
+  head += kReceiveLabel;
+  if (lineStart != std::string::npos && text_.compare(lineStart, head.size(), head) == 0) {
+    std::size_t from = cut + head.size();
+    while (from < text_.size() && text_[from - 1] != ',') ++from;
+    const std::size_t lineEnd = text_.find(kNewLine, lineStart + head.size());
+    if (lineEnd == std::string::npos || from < lineEnd) {
+      text_.replace(0, from, head);
+      return;
+    }
+  }
+  // Otherwise whole lines go from the front, so the log still starts with
+  // CR LF.
   const std::size_t next = text_.find(kNewLine, cut);
-  cut = next == std::string::npos ? text_.size() : next;
-  text_.erase(0, cut);
+  text_.erase(0, next == std::string::npos ? text_.size() : next);
 }
 
 void CommLog::AddEntry(std::string_view text) {
@@ -53,7 +73,7 @@ void CommLog::AddReceived(std::span<const std::uint8_t> chunk) {
     return;
   }
   std::string entry(kNewLine);
-  entry += "接收: ";
+  entry += kReceiveLabel;
   entry += HexBytes(chunk);
   Append(entry);
   rxLine_ = true;

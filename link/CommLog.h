@@ -10,7 +10,8 @@ namespace brelix {
 
 // The communication log: every entry is CR LF followed by its text. Entries
 // are recorded only while the log is on (its window is open). The text is
-// capped: past kMaxTextBytes the oldest entries are dropped.
+// capped: past kMaxTextBytes the oldest lines are dropped whole; a receive
+// line longer than the cap keeps its newest bytes.
 class CommLog {
  public:
   static constexpr std::size_t kMaxTextBytes = 256 * 1024;

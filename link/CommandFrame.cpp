@@ -1,5 +1,6 @@
 #include "link/CommandFrame.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "model/GlobalValue.h"
@@ -22,7 +23,13 @@ bool PutRecord(Bytes& out, std::uint8_t kind, const ParamSlot& s) {
   if (s.QType >= 250 || s.SQ < 0 || s.SQ >= 250) return false;
   out.push_back(s.QType);
   out.push_back(static_cast<std::uint8_t>(s.SQ));
-  const std::int32_t freq = s.Bypass != kFalse ? s.Freq + kBypassOffset : s.Freq;
+  // A bypassed band carries Freq + 30000. A Freq too large for that (a
+  // hostile preset file) is refused before the sum can overflow, and a
+  // negative one before it can pass for a band that is not bypassed.
+  const bool bypassed = s.Bypass != kFalse;
+  if (s.Freq < 0 || (bypassed && s.Freq > CommandFrame::kMaxWordValue - kBypassOffset))
+    return false;
+  const std::int32_t freq = bypassed ? s.Freq + kBypassOffset : s.Freq;
   return CommandFrame::PutWord(out, freq) && CommandFrame::PutWord(out, s.Gain) &&
          CommandFrame::PutWord(out, s.Q);
 }
@@ -138,6 +145,10 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(
   if (!PutLayout(out, model, command, selector, address, setting)) return std::nullopt;
   if (out.size() + 1 > 252) return std::nullopt;  // the length byte must stay below 0xFD
   out[5] = static_cast<std::uint8_t>(out.size() + 1);
+  // The address bytes of an address outside every page (low byte 253..255)
+  // would carry a signal byte; no such frame goes out.
+  if (std::any_of(out.begin() + 1, out.end(), [](std::uint8_t b) { return b >= 0xFD; }))
+    return std::nullopt;
   out.push_back(Checksum(out));
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "link/CommandFrame.h"
 #include "link/LinkUi.h"
 #include "link/Transport.h"
 #include "model/GlobalValue.h"
@@ -23,81 +22,151 @@ Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPu
       settings_(settings) {
   transport_.SetDataArrival(
       [this](std::span<const std::uint8_t> bytes) { ParseReceivedData(bytes); });
+  orphan_.timeOuter = scheduler_.AddTimer(kReplyTimeoutMs, [this] { TimeOuter_Timer(orphan_); });
 }
 
-Communications::~Communications() { transport_.SetDataArrival(nullptr); }
+Communications::~Communications() {
+  transport_.SetDataArrival(nullptr);
+  scheduler_.RemoveTimer(orphan_.timeOuter);
+}
 
 bool Communications::SendFrame(std::span<const std::uint8_t> frame) {
   return transport_.SendData(frame);
 }
 
+class Communications::Registration {
+ public:
+  Registration(Communications& link, Request& request) : link_(link), request_(request) {
+    request_.timeOuter = link_.scheduler_.AddTimer(
+        kReplyTimeoutMs, [&link, &request] { link.TimeOuter_Timer(request); });
+    link_.queue_.push_back(&request_);
+  }
+  ~Registration() {
+    link_.scheduler_.RemoveTimer(request_.timeOuter);
+    std::erase(link_.queue_, &request_);
+    // Its frame is out: the wire stays busy until that reply or its
+    // time-out, so the reply cannot pass for the next request's.
+    if (link_.onWire_ == &request_) {
+      link_.onWire_ = &link_.orphan_;
+      link_.orphan_.state = Request::State::OnWire;
+      link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, false);
+      link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, true);
+    }
+  }
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
+
+ private:
+  Communications& link_;
+  Request& request_;
+};
+
+class Communications::WaitScope {
+ public:
+  explicit WaitScope(int& depth) : depth_(depth) { ++depth_; }
+  ~WaitScope() { --depth_; }
+  WaitScope(const WaitScope&) = delete;
+  WaitScope& operator=(const WaitScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
 bool Communications::SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
                                  std::optional<std::int32_t> setting) {
-  const std::optional<std::vector<std::uint8_t>> frame =
+  std::optional<std::vector<std::uint8_t>> frame =
       CommandFrame::Build(model_, command, selector, address, NextFrameMode, setting);
   // The digits live on only in this command's own frame.
   if (command == 8) model_.PwdDigits.fill(0);
   if (!frame) return false;
-  const CommandFrame::Span secret = CommandFrame::SecretBytes(*frame);
 
   Request request;
-  bool accepted = false;
-  int attemptsLeft = kMaxAttempts;
-  do {
-    WaitForWire();
-    // A partly received frame is stale, unless it may be the reply to an
-    // outer command that is still waiting (only while closing).
-    if (outstanding_.empty()) parser_.ResetFrame();
-    request.pending = true;
-    request.accepted = false;
-    outstanding_.push_back(&request);
-    SendFrame(*frame);
-    Log.AddSend(*frame, secret.first, secret.count);
-    accepted = WaitForReply(request);
-    Forget(request);
-    if (accepted) break;
-    --attemptsLeft;
-  } while (attemptsLeft > 0 && DeviceOnline);
-
-  if (accepted) {
+  request.frame = std::move(*frame);
+  request.secret = CommandFrame::SecretBytes(request.frame);
+  {
+    Registration registration(*this, request);
+    WaitScope wait(waitDepth_);
+    Dispatch();
+    while (request.state != Request::State::Done && !AppClosing) pump_.PumpOnce();
+    if (request.state != Request::State::Done) FinishWhileClosing(request);
+  }
+  if (request.accepted) {
     replyData_ = std::move(request.reply);
     return true;
   }
   replyData_.clear();
-  FailCommand();
   return false;
 }
 
-void Communications::WaitForWire() {
-  ++waitDepth_;
-  while (!outstanding_.empty() && !AppClosing) pump_.PumpOnce();
-  --waitDepth_;
+void Communications::Dispatch() {
+  if (onWire_ != nullptr || queue_.empty()) return;
+  Request* next = queue_.front();
+  queue_.pop_front();
+  // A partly received frame is stale: no request before this one waits.
+  parser_.ResetFrame();
+  onWire_ = next;
+  next->state = Request::State::OnWire;
+  --next->attemptsLeft;
+  scheduler_.SetEnabled(next->timeOuter, false);
+  scheduler_.SetEnabled(next->timeOuter, true);
+  Transmit(*next);
 }
 
-bool Communications::WaitForReply(Request& request) {
-  ++waitDepth_;
-  request.timeOuter = scheduler_.AddTimer(
-      kReplyTimeoutMs, [this, &request] { TimeOuter_Timer(request); }, true);
-  while (request.pending && !AppClosing) pump_.PumpOnce();
-  scheduler_.RemoveTimer(request.timeOuter);
-  request.timeOuter = 0;
-  --waitDepth_;
-  return request.accepted;
+void Communications::Transmit(const Request& request) {
+  SendFrame(request.frame);
+  Log.AddSend(request.frame, request.secret.first, request.secret.count);
+}
+
+void Communications::FinishWhileClosing(Request& request) {
+  // Every wait ends at once; the attempts left still go out while the
+  // processor counts as online.
+  std::erase(queue_, &request);
+  if (onWire_ == &request) onWire_ = nullptr;
+  scheduler_.SetEnabled(request.timeOuter, false);
+  while (request.attemptsLeft > 0 && DeviceOnline) {
+    if (onWire_ == nullptr) parser_.ResetFrame();
+    --request.attemptsLeft;
+    Transmit(request);
+  }
+  Finish(request, false);
+  GoOffline();
+  Dispatch();
 }
 
 void Communications::TimeOuter_Timer(Request& request) {
-  request.pending = false;
-  request.accepted = false;
   scheduler_.SetEnabled(request.timeOuter, false);
-  Forget(request);
+  if (onWire_ != &request) return;
+  onWire_ = nullptr;
+  // Only an online processor that stops answering is lost.
+  if (DeviceOnline) ++silentRequests_;
+  if (&request == &orphan_) {
+    Finish(request, false);
+  } else if (request.attemptsLeft > 0 && DeviceOnline && silentRequests_ < kMaxAttempts) {
+    // Behind every command issued before this time-out.
+    request.state = Request::State::Queued;
+    queue_.push_back(&request);
+  } else {
+    Finish(request, false);
+    if (!AppClosing && DeviceOnline)
+      FailLink();
+    else
+      GoOffline();
+  }
+  Dispatch();
 }
 
-void Communications::Forget(Request& request) { std::erase(outstanding_, &request); }
+void Communications::Finish(Request& request, bool accepted) {
+  request.state = Request::State::Done;
+  request.accepted = accepted;
+  scheduler_.SetEnabled(request.timeOuter, false);
+}
 
-void Communications::FailCommand() {
-  if (!AppClosing && DeviceOnline)
-    notifier_.Show(kTimeoutMessage, MsgIcon::Exclamation, MsgButtons::Ok);
+void Communications::FailLink() {
+  // The box runs the event loop: inside it the link is already down and no
+  // request still waits on the lost processor.
   GoOffline();
+  AbandonReplies();
+  notifier_.Show(kTimeoutMessage, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void Communications::GoOffline() {
@@ -107,12 +176,11 @@ void Communications::GoOffline() {
 }
 
 void Communications::AbandonReplies() {
-  for (Request* r : outstanding_) {
-    r->pending = false;
-    r->accepted = false;
-    scheduler_.SetEnabled(r->timeOuter, false);
-  }
-  outstanding_.clear();
+  if (onWire_ != nullptr) Finish(*onWire_, false);
+  onWire_ = nullptr;
+  for (Request* r : queue_) Finish(*r, false);
+  queue_.clear();
+  silentRequests_ = 0;
 }
 
 void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {
@@ -153,13 +221,13 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
     AcceptIdentification(data);
     return;
   }
-  if (outstanding_.empty()) return;
-  Request* oldest = outstanding_.front();
-  outstanding_.pop_front();
-  oldest->reply.assign(data.begin(), data.end());
-  oldest->pending = false;
-  oldest->accepted = true;
-  scheduler_.SetEnabled(oldest->timeOuter, false);
+  if (onWire_ == nullptr) return;
+  Request& answered = *onWire_;
+  onWire_ = nullptr;
+  silentRequests_ = 0;
+  answered.reply.assign(data.begin(), data.end());
+  Finish(answered, true);
+  Dispatch();
 }
 
 void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
@@ -169,6 +237,7 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
     if (data[id.size()] == '1') DeviceVariant = false;
     if (data[id.size()] == '3') DeviceVariant = true;
   }
+  silentRequests_ = 0;
   ui_.ResetPagesAfterConnect();
   Log.AddEntry("已进入联机！");
   DeviceOnline = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "link/CommLog.h"
+#include "link/CommandFrame.h"
 #include "link/DeviceSettings.h"
 #include "link/ReplyParser.h"
 #include "platform/Scheduler.h"
@@ -24,13 +25,16 @@ class Transport;
 // the reply parser, the link flags and the communication log.
 //
 // Waits run the event loop, so commands nest: a command sent from a handler
-// inside another command's wait. Each command keeps its own frame (retries
-// resend its own bytes) and its own reply state. A nested command goes out
-// only when the request before it has its reply or has timed out, so one
-// request at a time awaits a reply and a lost request cannot shift the
-// replies of later ones. The processor answers in order, one reply per
-// request, so a good frame completes the oldest request still waiting; no
-// command takes another's reply.
+// inside another command's wait. Requests reach the wire first in, first
+// out, whoever waits on whom: a command joins the back of the queue with
+// the frame built when it was issued, and goes out when the request before
+// it has its reply or has timed out. One request at a time awaits a reply,
+// so a lost request cannot shift the replies of later ones; the processor
+// answers in order, so a good frame completes the request on the wire. A
+// request that times out joins the back of the queue again, after the
+// commands issued before its time-out. Nine requests in a row without a
+// reply mean the processor is gone: the link goes offline, every waiting
+// request fails, and only then does the message show.
 class Communications : private ReplyParser::Events {
  public:
   static constexpr int kReplyTimeoutMs = 600;
@@ -41,7 +45,7 @@ class Communications : private ReplyParser::Events {
       "Connection for data transmission timed out. The device is disconnected.";
 
   Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump, Transport& transport,
-                 Notifier& notifier, LinkUi& ui, const DeviceSettings& settings = {});
+                 Notifier& notifier, LinkUi& ui, const DeviceSettings& settings);
   ~Communications() override;
   Communications(const Communications&) = delete;
   Communications& operator=(const Communications&) = delete;
@@ -66,8 +70,8 @@ class Communications : private ReplyParser::Events {
   // The data bytes of the reply to the last successful SendCommand, exactly
   // as many as that reply carried; empty after a failed one.
   std::span<const std::uint8_t> ReplyData() const { return replyData_; }
-  // A request has been sent and its reply is awaited.
-  bool ReplyPending() const { return !outstanding_.empty(); }
+  // A request is on the wire or waiting for it.
+  bool ReplyPending() const { return onWire_ != nullptr || !queue_.empty(); }
   // A reply wait is running (possibly several, nested).
   bool ReplyWaitActive() const { return waitDepth_ > 0; }
   const ReplyParser& Parser() const { return parser_; }
@@ -90,19 +94,30 @@ class Communications : private ReplyParser::Events {
 
  private:
   struct Request {
-    bool pending = false;
+    enum class State { Queued, OnWire, Done };
+    std::vector<std::uint8_t> frame;
+    CommandFrame::Span secret;
+    State state = State::Queued;
+    int attemptsLeft = kMaxAttempts;
     bool accepted = false;
     Scheduler::TimerId timeOuter = 0;
     std::vector<std::uint8_t> reply;
   };
+  // A request is known to the link exactly as long as the SendCommand that
+  // owns it runs, whichever way that ends (an exception from a handler or
+  // a pump included).
+  class Registration;
+  class WaitScope;
 
-  // Waits until no other request awaits its reply.
-  void WaitForWire();
-  bool WaitForReply(Request& request);
+  // Sends the next queued request when none awaits its reply.
+  void Dispatch();
+  void Transmit(const Request& request);
+  void FinishWhileClosing(Request& request);
   void TimeOuter_Timer(Request& request);
-  void Forget(Request& request);
+  void Finish(Request& request, bool accepted);
+  // A command failed while online: offline, every request failed, message.
+  void FailLink();
   void ParseChunk(std::span<const std::uint8_t> bytes);
-  void FailCommand();
   void AcceptIdentification(std::span<const std::uint8_t> data);
 
   void OnKeepAlive() override;
@@ -116,11 +131,20 @@ class Communications : private ReplyParser::Events {
   Transport& transport_;
   Notifier& notifier_;
   LinkUi& ui_;
-  DeviceSettings settings_;
+  // The console's settings, shared with the USB control: read at use, so a
+  // change while the console runs takes effect.
+  const DeviceSettings& settings_;
 
   ReplyParser parser_;
-  // Requests waiting for their reply, oldest first.
-  std::deque<Request*> outstanding_;
+  // Requests waiting for the wire, in the order they were issued or timed out.
+  std::deque<Request*> queue_;
+  // The request whose reply is awaited.
+  Request* onWire_ = nullptr;
+  // Requests sent in a row that got no reply.
+  int silentRequests_ = 0;
+  // Stands on the wire for a request whose SendCommand ended (by an
+  // exception) while its frame was out.
+  Request orphan_;
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
   bool parsing_ = false;

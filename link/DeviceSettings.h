@@ -6,8 +6,14 @@
 
 namespace brelix {
 
-// How the console finds and recognises its processor. The defaults live
-// here and nowhere else; a console may override them.
+// How the console finds and recognises its processor. The console holds one
+// of these; the USB control and the link both take it by reference, so the
+// identifiers have one source. The defaults live here and nowhere else.
+//
+// >>> SET THE USB IDENTIFIERS FOR THE REAL PROCESSOR BEFORE RELEASE. <<<
+// 0x1209/0x0001 is the pid.codes test pair and only a placeholder. The udev
+// rule resources/udev/70-brelix-series.rules matches the same pair and must
+// be changed with them.
 struct DeviceSettings {
   static constexpr std::uint16_t kDefaultVendorId = 0x1209;
   static constexpr std::uint16_t kDefaultProductId = 0x0001;

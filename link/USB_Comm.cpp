@@ -7,11 +7,8 @@
 
 namespace brelix {
 
-USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler)
-    : backend_(backend),
-      scheduler_(scheduler),
-      vendorID_(IdText(UsbSettings::kVendorId)),
-      productID_(IdText(UsbSettings::kProductId)) {
+USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler, DeviceSettings& settings)
+    : backend_(backend), scheduler_(scheduler), settings_(settings) {
   timer1_ = scheduler_.AddTimer(kPollIntervalMs, [this] { Timer1_Timer(); });
 }
 
@@ -23,11 +20,14 @@ USB_Comm::~USB_Comm() {
 void USB_Comm::ReadProperties(const SavedProperties& saved) {
   autoReadData_ = saved.AutoReadData.value_or(kDefaultAutoReadData);
   readTimeOut_ = saved.ReadTimeOut.value_or(kDefaultReadTimeOut);
-  productID_ = saved.ProductID.value_or(IdText(UsbSettings::kProductId));
-  vendorID_ = saved.VendorID.value_or(IdText(UsbSettings::kVendorId));
-  if (productID_.empty()) {
-    productID_ = IdText(UsbSettings::kProductId);
-    vendorID_ = IdText(UsbSettings::kVendorId);
+  const std::string product = saved.ProductID.value_or(IdText(DeviceSettings::kDefaultProductId));
+  const std::string vendor = saved.VendorID.value_or(IdText(DeviceSettings::kDefaultVendorId));
+  if (product.empty()) {
+    settings_.ProductID = DeviceSettings::kDefaultProductId;
+    settings_.VendorID = DeviceSettings::kDefaultVendorId;
+  } else {
+    SetProductID(product);
+    SetVendorID(vendor);
   }
   scheduler_.SetEnabled(timer1_, autoReadData_);
 }
@@ -73,8 +73,8 @@ void USB_Comm::Terminate() {
 
 bool USB_Comm::Connect() {
   CloseHandles();
-  const std::uint16_t vendorId = IdFromText(vendorID_);
-  const std::uint16_t productId = IdFromText(productID_);
+  const std::uint16_t vendorId = settings_.VendorID;
+  const std::uint16_t productId = settings_.ProductID;
   bool found = false;
   for (const std::string& path : backend_.Enumerate(vendorId, productId)) {
     std::unique_ptr<HidBackend::Device> device = backend_.Open(path);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "link/DeviceSettings.h"
 #include "link/Transport.h"
 #include "platform/HidBackend.h"
 #include "platform/Scheduler.h"
@@ -49,7 +50,9 @@ class USB_Comm : public Transport {
     std::optional<std::string> VendorID;
   };
 
-  USB_Comm(HidBackend& backend, Scheduler& scheduler);
+  // settings is the console's one settings object: VendorID and ProductID
+  // read and write its identifiers, and Connect looks for them.
+  USB_Comm(HidBackend& backend, Scheduler& scheduler, DeviceSettings& settings);
   ~USB_Comm() override;
   USB_Comm(const USB_Comm&) = delete;
   USB_Comm& operator=(const USB_Comm&) = delete;
@@ -63,10 +66,10 @@ class USB_Comm : public Transport {
   std::int32_t ReadTimeOut() const { return readTimeOut_; }
   void SetReadTimeOut(std::int32_t value) { readTimeOut_ = value; }
   // "&H" followed by hexadecimal digits.
-  const std::string& VendorID() const { return vendorID_; }
-  void SetVendorID(std::string value) { vendorID_ = std::move(value); }
-  const std::string& ProductID() const { return productID_; }
-  void SetProductID(std::string value) { productID_ = std::move(value); }
+  std::string VendorID() const { return IdText(settings_.VendorID); }
+  void SetVendorID(std::string_view value) { settings_.VendorID = IdFromText(value); }
+  std::string ProductID() const { return IdText(settings_.ProductID); }
+  void SetProductID(std::string_view value) { settings_.ProductID = IdFromText(value); }
 
   // Finds and opens the processor; raises ConnectResult with the result.
   bool Connect();
@@ -110,13 +113,12 @@ class USB_Comm : public Transport {
 
   HidBackend& backend_;
   Scheduler& scheduler_;
+  DeviceSettings& settings_;
   Scheduler::TimerId timer1_ = 0;
   ConnectResultHandler connectResult_;
 
   bool autoReadData_ = kDefaultAutoReadData;
   std::int32_t readTimeOut_ = kDefaultReadTimeOut;
-  std::string vendorID_;
-  std::string productID_;
 
   std::unique_ptr<HidBackend::Device> device_;
   HandleState handleState_ = HandleState::NeverOpened;

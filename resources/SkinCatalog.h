@@ -27,7 +27,7 @@ enum class SkinRole : std::uint8_t {
   Speaker,      // loudspeaker mute button
   ComboFrame,   // drop-down list face frame
   ComboArrow,   // drop-down arrow
-  ItemLabel,    // ready-made pale pixel-font label on a transparent ground
+  ItemLabel,    // ready-made pale label of a list item on a transparent ground
   PageTab,      // page button
   Knob,         // rotary knob (turned about its centre)
   KnobPlate,    // dial plate under a knob
@@ -46,12 +46,14 @@ enum class SkinRole : std::uint8_t {
   KeyDisplay,   // music key step
 };
 
-// Which form of an image a row holds: pairs alternate normal (even offset)
-// and pressed or selected (odd offset).
+// Which form of an image a row holds. Pair rows alternate the normal form
+// (even offset) and the pressed or selected one (odd offset); SelectedPair
+// rows hold each pair the other way round, selected first.
 enum class SkinTone : std::uint8_t {
   Normal,
   Pressed,
   Pair,
+  SelectedPair,
   Blue,
   Orange,
   Grey,
@@ -89,7 +91,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{112, 112, 40, 181, SkinRole::EqFill, SkinTone::Blue, ""},
   SkinImageRow{113, 113, 40, 181, SkinRole::EqBack, SkinTone::Normal, ""},
   SkinImageRow{114, 128, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
-  SkinImageRow{129, 134, 12, 12, SkinRole::BandType, SkinTone::Pair, "P|P|L|L|H|H"},
+  SkinImageRow{129, 134, 12, 12, SkinRole::BandType, SkinTone::SelectedPair, "P|P|L|L|H|H"},
   SkinImageRow{135, 135, 146, 38, SkinRole::HBack, SkinTone::Normal, ""},
   SkinImageRow{136, 136, 146, 38, SkinRole::HFill, SkinTone::Blue, ""},
   SkinImageRow{137, 137, 17, 20, SkinRole::HCap, SkinTone::Normal, ""},
@@ -100,9 +102,9 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{144, 149, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{150, 150, 109, 18, SkinRole::ComboFrame, SkinTone::Normal, ""},
   SkinImageRow{151, 152, 13, 9, SkinRole::ComboArrow, SkinTone::Normal, ""},
-  SkinImageRow{153, 154, 84, 8, SkinRole::ItemLabel, SkinTone::Normal, "LINKWITZ 48DB|LINKWITZ 24DB"},
-  SkinImageRow{155, 155, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "BUTTERWORTH 12DB"},
-  SkinImageRow{156, 157, 71, 8, SkinRole::ItemLabel, SkinTone::Normal, "BESSEL 24DB|BESSEL 12DB"},
+  SkinImageRow{153, 154, 84, 8, SkinRole::ItemLabel, SkinTone::Normal, "LinkWitz 48dB|LinkWitz 24dB"},
+  SkinImageRow{155, 155, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "ButterWorth 12dB"},
+  SkinImageRow{156, 157, 71, 8, SkinRole::ItemLabel, SkinTone::Normal, "Bessel 24dB|Bessel 12dB"},
   SkinImageRow{158, 175, 104, 33, SkinRole::PageTab, SkinTone::Pair,
                "MUSIC|MUSIC|MIC|MIC|\xe8\xaf\x9d\xe7\xad\x92" "3|\xe8\xaf\x9d\xe7\xad\x92" "3|EFFECT|EFFECT|MAIN|MAIN|"
                "CENTER|CENTER|SURR|SURR|SUB|SUB|REC|REC"},
@@ -123,7 +125,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{220, 220, 140, 28, SkinRole::HBack, SkinTone::Normal, ""},
   SkinImageRow{221, 221, 140, 28, SkinRole::HFill, SkinTone::Blue, ""},
   SkinImageRow{222, 223, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
-  SkinImageRow{224, 225, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "BUTTERWORTH 12DB|BUTTERWORTH 24DB"},
+  SkinImageRow{224, 225, 104, 8, SkinRole::ItemLabel, SkinTone::Normal, "ButterWorth 12dB|ButterWorth 24dB"},
   SkinImageRow{226, 226, 252, 45, SkinRole::Stamp, SkinTone::Normal, "BYPASS"},
   SkinImageRow{227, 228, 13, 9, SkinRole::ComboArrow, SkinTone::Normal, ""},
   SkinImageRow{229, 239, 72, 20, SkinRole::ItemLabel, SkinTone::Normal,
@@ -148,7 +150,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{279, 279, 12, 12, SkinRole::Marker, SkinTone::Grey, ""},
   SkinImageRow{280, 283, 38, 22, SkinRole::PushButton, SkinTone::Pair, "SING|SING|DISCO|DISCO"},
   SkinImageRow{284, 285, 71, 22, SkinRole::PushButton, SkinTone::Pair, "MODE COPY|MODE COPY"},
-  SkinImageRow{286, 291, 72, 31, SkinRole::PushButton, SkinTone::Pair,
+  SkinImageRow{286, 291, 72, 31, SkinRole::PushButton, SkinTone::SelectedPair,
                "REV EQ|REV EQ|ECHO EQ|ECHO EQ|EFF EQ|EFF EQ"},
   SkinImageRow{292, 293, 24, 20, SkinRole::Speaker, SkinTone::Pair, ""},
   SkinImageRow{294, 295, 11, 11, SkinRole::CheckBox, SkinTone::Pair, ""},
@@ -164,7 +166,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{316, 316, 143, 27, SkinRole::Veil, SkinTone::Normal, ""},
   SkinImageRow{317, 317, 67, 29, SkinRole::PushButton, SkinTone::Grey, "ADVANCED"},
   SkinImageRow{318, 324, 72, 12, SkinRole::ItemLabel, SkinTone::Normal,
-               "CUSTOM|ROOM|SMALL HALL|LARGE HALL|VOICE|PLATE|ECHO"},
+               "Custom|Room|Small Hall|Large Hall|Voice|Plate|Echo"},
   SkinImageRow{325, 341, 33, 33, SkinRole::Marker, SkinTone::Pressed,
                "1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|LP|HP"},
   SkinImageRow{342, 358, 17, 17, SkinRole::Marker, SkinTone::Normal,
@@ -173,7 +175,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{360, 360, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{361, 362, 102, 27, SkinRole::Status, SkinTone::Pair, "SEARCHING|ONLINE"},
   SkinImageRow{363, 372, 72, 20, SkinRole::ItemLabel, SkinTone::Normal,
-               "AUTO|MANUAL|OFF|1|2|3|-6DB|-3DB|0DB|+3DB"},
+               "Auto|Manual|OFF|1|2|3|-6dB|-3dB|0dB|+3dB"},
   SkinImageRow{373, 373, 22, 22, SkinRole::Placeholder, SkinTone::Normal, ""},
   SkinImageRow{374, 374, 40, 216, SkinRole::EqBack, SkinTone::Normal, ""},
   SkinImageRow{375, 375, 40, 216, SkinRole::EqFill, SkinTone::Blue, ""},
@@ -218,6 +220,20 @@ constexpr SkinImageEntry FindSkinEntry(int id) {
     return entry;
   }
   return {};
+}
+
+// True for the pressed, selected, lit or ticked form of an image.
+constexpr bool IsSelectedForm(const SkinImageEntry& entry) {
+  switch (entry.tone) {
+    case SkinTone::Pressed:
+      return true;
+    case SkinTone::Pair:
+      return entry.offset % 2 == 1;
+    case SkinTone::SelectedPair:
+      return entry.offset % 2 == 0;
+    default:
+      return false;
+  }
 }
 
 // Images that are byte-identical share one drawing: the id that is drawn

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -77,8 +78,15 @@ MScrollBar::MScrollBar(const Services& services, QWidget* parent)
   editor_ = new QLineEdit(QStringLiteral("输入db值"), this);
   editor_->setFrame(false);
   editor_->setFont(SkinFont::ValueFont(12));
-  editor_->setGeometry(3, 0, 41, 13);
+  editor_->setGeometry(3, 0, 37, 14);  // one value row, inside the strip's plate
+  editor_->setAlignment(Qt::AlignCenter);
   editor_->setTextMargins(0, 0, 0, 0);
+  QPalette pal = editor_->palette();  // a value row of the strip: dark, light text
+  pal.setColor(QPalette::Base, QColor(0x05, 0x06, 0x08));
+  pal.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+  pal.setColor(QPalette::Highlight, QColor(0x2d, 0x8c, 0xf0));
+  pal.setColor(QPalette::HighlightedText, QColor(0xff, 0xff, 0xff));
+  editor_->setPalette(pal);
   editor_->hide();
   editor_->installEventFilter(this);
   timer_ = scheduler_.AddTimer(kRepeatIntervalMs, [this] { Timer1_Timer(); });
@@ -435,8 +443,23 @@ void MScrollBar::DrawShort(QPainter& p) {
 }
 
 void MScrollBar::DrawKnob(QPainter& p) {
-  auto angle = static_cast<float>(KnobAngle());
-  Gdi().DrawPNG(Id(182), p, 0, 0, angle);
+  // A smooth turn costs more than the rest of a redraw together, so each
+  // position's turned knob is kept (the knob art is round: nothing of it
+  // lies outside its own square when turned).
+  auto it = knobFrames_.find(position_);
+  if (it == knobFrames_.end()) {
+    if (knobFrames_.size() >= kKnobFramesKept) knobFrames_.clear();
+    const SkinImages& images = Gdi().Images();
+    QImage turned(std::max(images.Width(182), 1), std::max(images.Height(182), 1),
+                  QImage::Format_ARGB32_Premultiplied);
+    turned.fill(Qt::transparent);
+    QPainter tp(&turned);
+    auto angle = static_cast<float>(KnobAngle());
+    Gdi().DrawPNG(Id(182), tp, 0, 0, angle);
+    tp.end();
+    it = knobFrames_.emplace(position_, std::move(turned)).first;
+  }
+  p.drawImage(0, 0, it->second);
   Gdi().DrawSkinText(p, *ValueText(), TextColour(), QStringLiteral("45,120"), 2, 12);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 #include "model/ValueScales.h"
 #include "platform/Scheduler.h"
@@ -212,6 +213,10 @@ class MScrollBar : public SkinnedControl {
   int editedQuantity_ = 0;
   bool editorFocusPending_ = false;
   bool releaseEndsDoubleClick_ = false;
+
+  // Turned knob images by position.
+  static constexpr std::size_t kKnobFramesKept = 128;
+  std::unordered_map<std::int32_t, QImage> knobFrames_;
 };
 
 }  // namespace brelix

@@ -54,7 +54,9 @@ void SkinnedControl::Compose() {
 
 void SkinnedControl::Refresh() {
   Compose();
-  if (ready_) update();
+  if (!ready_) return;
+  update();
+  OnRefreshed();
 }
 
 void SkinnedControl::paintEvent(QPaintEvent*) {

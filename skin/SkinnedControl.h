@@ -58,6 +58,9 @@ class SkinnedControl : public QWidget {
   virtual void DrawStaticSkin(QPainter&) {}
   // The parts drawn at every redraw over the background.
   virtual void DrawFace(QPainter&) {}
+  // Runs after every Refresh of a ready control, once its frame is
+  // presented (a control with a window of its own places it here).
+  virtual void OnRefreshed() {}
 
   // The control's own pointer handling, then the notice as the window
   // message it stands for (uMsg, wParam, lParam).

@@ -180,6 +180,8 @@ class ConsoleContext : public ParamSender {
   Scheduler scheduler_;
   std::unique_ptr<EventPump> pump_;
   Notifier& notifier_;
+  // The processor's identifiers, shared by the USB control and the link.
+  DeviceSettings settings_;
   USB_Comm usb_;
   LinkUiRelay linkUi_;
   BusyUiRelay busyUi_;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -39,6 +40,60 @@ QPolygonF ClosedOnZero(QPolygonF points, int zeroY) {
     points.last().setY(zeroY);
   }
   return points;
+}
+
+// A band's row is flat over most columns and smooth elsewhere: points that
+// lie within kTolerance of the line through their neighbours add nothing
+// visible but cost the stroker a segment each. Walks the columns once,
+// keeping the cone of slopes from the last kept point that passes within
+// the tolerance of every point since.
+QPolygonF Simplified(const QPolygonF& in) {
+  constexpr double kTolerance = 0.05;
+  if (in.size() <= 2) return in;
+  QPolygonF out;
+  out.append(in.first());
+  QPointF anchor = in.first();
+  double lo = -1e300;
+  double hi = 1e300;
+  for (qsizetype i = 1; i < in.size(); ++i) {
+    const QPointF p = in[i];
+    const double dx = p.x() - anchor.x();
+    const double slope = (p.y() - anchor.y()) / dx;
+    if (slope < lo || slope > hi) {
+      anchor = in[i - 1];
+      out.append(anchor);
+      const double ndx = p.x() - anchor.x();
+      const double nslope = (p.y() - anchor.y()) / ndx;
+      lo = nslope - kTolerance / ndx;
+      hi = nslope + kTolerance / ndx;
+      continue;
+    }
+    lo = std::max(lo, slope - kTolerance / dx);
+    hi = std::min(hi, slope + kTolerance / dx);
+  }
+  out.append(in.last());
+  return out;
+}
+
+// The translucent fills are drawn without antialiasing: their lower edge is
+// the whole-pixel 0 dB row and their upper edge lies under the curve's
+// smoothed line, and an antialiased fill of a wide polygon costs the frame
+// more than everything else in it together.
+void FillClosedOnZero(QPainter& g, const QPolygonF& points, int zeroY, const QColor& colour) {
+  g.save();
+  g.setRenderHint(QPainter::Antialiasing, false);
+  g.setPen(Qt::NoPen);
+  g.setBrush(colour);
+  g.drawPolygon(Simplified(ClosedOnZero(points, zeroY)));
+  g.restore();
+}
+
+// A one-pixel line drawn by the cosmetic stroker, much cheaper than a
+// general outline at the same look.
+QPen ThinPen(const QColor& c) {
+  QPen pen(c, 1);
+  pen.setCosmetic(true);
+  return pen;
 }
 
 }  // namespace
@@ -147,8 +202,8 @@ void CurveRenderer::DrawOtherBandCurves() {
   for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
     const BandInfo& band = bands.sInfo.Bands[b];
     if (b == bands.SelBand || band.Bypass != kFalse) continue;
-    g.setPen(QPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha), 1));
-    g.drawPolyline(RowPoints(rows.Row(b)));
+    g.setPen(ThinPen(WithAlpha(BandColors[ColourIndex(band)], kBandAlpha)));
+    g.drawPolyline(Simplified(RowPoints(rows.Row(b))));
   }
 }
 
@@ -174,23 +229,19 @@ void CurveRenderer::DrawWaveFrame() {
         const std::uint32_t colour = BandColors[ColourIndex(s)];
         const QPolygonF points = RowPoints(rows.Row(sel));
         if (!waves.GradientRising && waves.GradientLevel > 0) {
-          g.setPen(Qt::NoPen);
-          g.setBrush(WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
-          g.drawPolygon(ClosedOnZero(points, geo.WaveZeroDbY));
+          FillClosedOnZero(g, points, geo.WaveZeroDbY,
+                           WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
         }
-        g.setBrush(Qt::NoBrush);
-        g.setPen(QPen(WithAlpha(colour, kBandAlpha), 1));
-        g.drawPolyline(points);
+        g.setPen(ThinPen(WithAlpha(colour, kBandAlpha)));
+        g.drawPolyline(Simplified(points));
       }
       const QPolygonF total = RowPoints(rows.Total());
       if (waves.GradientRising && waves.GradientLevel > 0) {
-        g.setPen(Qt::NoPen);
-        g.setBrush(WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
-        g.drawPolygon(ClosedOnZero(total, geo.WaveZeroDbY));
+        FillClosedOnZero(g, total, geo.WaveZeroDbY,
+                         WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
       }
-      g.setBrush(Qt::NoBrush);
       g.setPen(totalPen);
-      g.drawPolyline(total);
+      g.drawPolyline(Simplified(total));
     }
     int x = 0;
     int y = 0;

@@ -22,7 +22,11 @@ void QtSchedulerDriver::Stop() {
 }
 
 void QtSchedulerDriver::Fire() {
+  // Armed before the callbacks run: one of them may open a modal box, a
+  // dialog or a menu, whose own event loop must keep firing our timers.
+  if (running_) Arm();
   scheduler_.RunDue();
+  // A callback may have enabled a timer that is due sooner.
   if (running_) Arm();
 }
 

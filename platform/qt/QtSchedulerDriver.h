@@ -7,10 +7,13 @@
 
 namespace brelix {
 
-// Runs the scheduler from Qt's main event loop with one precise timer,
-// re-armed after every run for the next due timer (at most kMaxWaitMs
-// ahead, so timers enabled meanwhile start on time). Waits inside a timer
-// run are served by QtEventPump, which calls the scheduler itself.
+// Runs the scheduler from any Qt event loop with one precise timer, armed
+// for the next due timer (at most kMaxWaitMs ahead, so timers enabled
+// meanwhile start on time). It is re-armed before the due timers run, so a
+// nested event loop that a callback opens (a modal message box, a dialog,
+// a menu) keeps firing it; Qt starts a restarted timer afresh, so its slot
+// being on the stack does not hold it back. Reply waits are served by
+// QtEventPump, which calls the scheduler itself.
 class QtSchedulerDriver : public QObject {
   Q_OBJECT
 

@@ -5,8 +5,9 @@
 #include <QRadialGradient>
 #include <array>
 #include <cmath>
+#include <cstring>
 
-#include "resources/generator/PixelFont.h"
+#include "resources/generator/CaptionFont.h"
 
 namespace brelix::skingen {
 namespace {
@@ -32,9 +33,7 @@ constexpr std::array<QRgb, 17> kBandColours = {
     0x52e733, 0x3a8be4, 0xc01ae6, 0xf42129, 0x5800f8, 0xbeff08, 0x1bb4ff, 0x29ffa9, 0x6cb75e,
     0x5f8ab4, 0xa257b6, 0xbc5456, 0x6f4fbf, 0xa4c64e, 0x549fc2, 0x966420, 0xf42129};
 
-bool IsSecond(const SkinImageEntry& s) {
-  return s.tone == SkinTone::Pressed || (s.tone == SkinTone::Pair && s.offset % 2 == 1);
-}
+bool IsSecond(const SkinImageEntry& s) { return IsSelectedForm(s); }
 
 QString Label(const SkinImageEntry& s) {
   return QString::fromUtf8(s.label.data(), static_cast<qsizetype>(s.label.size()));
@@ -75,7 +74,8 @@ void LitBar(QPainter& p, QRectF r, SkinTone tone, bool vertical) {
 }
 
 void DrawPlaceholder(QPainter& p, const SkinImageEntry& s) {
-  PixelFont::DrawCentred(p, QString(QChar(0x65e0)), 0, 0, s.width, s.height, 2, kTextDim);
+  CaptionFont::DrawCentred(p, QString(QChar(0x65e0)), QRectF(0, 0, s.width, s.height), 16,
+                           kTextDim);
 }
 
 void DrawValueBox(QPainter& p, const SkinImageEntry& s) {
@@ -95,6 +95,19 @@ void DrawFaderBack(QPainter& p, const SkinImageEntry& s) {
     p.drawLine(QPointF(24.5 - len, y + 0.5), QPointF(24.5, y + 0.5));
     p.drawLine(QPointF(38.5, y + 0.5), QPointF(38.5 + len, y + 0.5));
   }
+  // Unity (100 % of the output fader's 0..200 %): position 100 of 150, at
+  // control row 26 + 123 * 50 / 150 = 67, image row 65; a bright mark with a
+  // notch pointing at the groove.
+  constexpr int kUnity = 65;
+  p.setPen(QPen(kBlueLight, 1));
+  p.drawLine(QPointF(14.5, kUnity + 0.5), QPointF(26.5, kUnity + 0.5));
+  p.drawLine(QPointF(36.5, kUnity + 0.5), QPointF(48.5, kUnity + 0.5));
+  p.setPen(Qt::NoPen);
+  p.setBrush(kBlueLight);
+  p.drawPolygon(
+      QPolygonF({QPointF(11, kUnity - 2.5), QPointF(14, kUnity + 0.5), QPointF(11, kUnity + 3.5)}));
+  p.drawPolygon(
+      QPolygonF({QPointF(52, kUnity - 2.5), QPointF(49, kUnity + 0.5), QPointF(52, kUnity + 3.5)}));
 }
 
 void DrawFaderFill(QPainter& p, const SkinImageEntry& s) {
@@ -183,7 +196,7 @@ void DrawHCap(QPainter& p, const SkinImageEntry& s) {
 }
 
 void DrawBandType(QPainter& p, const SkinImageEntry& s) {
-  const bool selected = s.tone == SkinTone::Grey || s.offset % 2 == 0;
+  const bool selected = s.tone == SkinTone::Grey || IsSecond(s);
   const QColor face = s.tone == SkinTone::Grey ? kGrey : (selected ? kBlue : kPlateLight);
   const QColor line = selected ? QColor(0x0c, 0x0e, 0x11) : kTextDim;
   Plate(p, QRectF(0, 0, 12, 12), 2, face.lighter(115), face, selected ? face.darker(130) : kEdge);
@@ -211,16 +224,57 @@ void DrawBandType(QPainter& p, const SkinImageEntry& s) {
 
 void DrawLabel(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 3, kPlateLight, kPlate, kEdge);
-  PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, kText);
+  CaptionFont::DrawCentred(p, Label(s), QRectF(0, 0, s.width, s.height), CaptionFont::kLarge,
+                           kText);
+}
+
+// Band strip captions (105, 106) lie at (15, 0) of a 43-pixel strip whose
+// groove is centred on strip column 23: only 16 columns centred on it are
+// free, so they use a compact 3 x 5 face (N is 4 wide) centred on column 8.
+void DrawStripCaption(QPainter& p, const SkinImageEntry& s) {
+  struct Mini {
+    QChar c;
+    std::array<const char*, 5> rows;
+  };
+  static const Mini kMini[] = {
+      {'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {'B', {"##.", "#.#", "##.", "#.#", "##."}},
+      {'D', {"##.", "#.#", "#.#", "#.#", "##."}}, {'G', {".##", "#..", "#.#", "#.#", ".##"}},
+      {'I', {"###", ".#.", ".#.", ".#.", "###"}}, {'N', {"#..#", "##.#", "#.##", "#..#", "#..#"}},
+  };
+  const QString text = Label(s);
+  const auto glyph = [&](QChar c) -> const Mini* {
+    for (const Mini& m : kMini)
+      if (m.c == c) return &m;
+    return nullptr;
+  };
+  int width = -1;
+  for (const QChar c : text)
+    if (const Mini* m = glyph(c)) width += static_cast<int>(std::strlen(m->rows[0])) + 1;
+  int x = 8 - (width + 1) / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(kTextDim);
+  for (const QChar c : text) {
+    const Mini* m = glyph(c);
+    if (!m) continue;
+    const int w = static_cast<int>(std::strlen(m->rows[0]));
+    for (int r = 0; r < 5; ++r)
+      for (int k = 0; k < w; ++k)
+        if (m->rows[r][k] == '#') p.drawRect(QRect(x + k, 5 + r, 1, 1));
+    x += w + 1;
+  }
 }
 
 // Band strips draw their caption at (15, 0): it must stay above the groove.
 void DrawCaption(QPainter& p, const SkinImageEntry& s) {
-  PixelFont::Draw(p, Label(s), 1, 2, 1, kTextDim);
+  if (s.id == 105 || s.id == 106) {
+    DrawStripCaption(p, s);
+    return;
+  }
+  CaptionFont::Draw(p, Label(s), 1, 2, CaptionFont::kSmall, kTextDim);
 }
 
 void DrawSpeaker(QPainter& p, const SkinImageEntry& s) {
-  const bool muted = s.offset % 2 == 1;
+  const bool muted = IsSecond(s);
   Plate(p, QRectF(0, 0, 24, 20), 3, kPlateLight, kPlate, kEdge);
   QPainterPath cone;
   cone.moveTo(4, 8);
@@ -271,11 +325,13 @@ void DrawItemLabel(QPainter& p, const SkinImageEntry& s) {
   const QColor pale(0xe4, 0xee, 0xf8);
   if (s.id >= 229 && s.id <= 239) {
     // Drawn over the 52-pixel frame of its list (image 393).
-    PixelFont::DrawCentred(p, Label(s), 0, 0, 52, s.height, 1, pale);
+    CaptionFont::DrawCentred(p, Label(s), QRectF(0, 0, 52, s.height), CaptionFont::kMedium, pale);
   } else if (s.height >= 16) {
-    PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 1, pale);
+    // Drawn over the 87-pixel face, left of its arrow.
+    CaptionFont::DrawCentred(p, Label(s), QRectF(0, 0, 72, s.height), CaptionFont::kMedium, pale);
   } else {
-    PixelFont::Draw(p, Label(s), 0, (s.height - 7) / 2, 1, pale);
+    // Strip labels: the capitals fill the strip's height.
+    CaptionFont::Draw(p, Label(s), 1, (s.height - 7) / 2, CaptionFont::kSmall, pale);
   }
 }
 
@@ -294,7 +350,6 @@ void DrawPageTab(QPainter& p, const SkinImageEntry& s) {
   const bool locked = s.tone == SkinTone::Locked;
   const bool selected = !locked && IsSecond(s);
   const QString text = Label(s);
-  const bool cjk = text.toUcs4().front() > 0x7f;
   if (selected) {
     Plate(p, QRectF(1, 1, 102, 31), 5, QColor(0x2f, 0x7d, 0xdc), kBlueDark, kBlueLight);
     p.fillRect(QRectF(12, 28, 80, 2), kBlueLight);
@@ -303,9 +358,8 @@ void DrawPageTab(QPainter& p, const SkinImageEntry& s) {
           locked ? QColor(0x1e, 0x20, 0x23) : kPlate, kEdge);
   }
   const QColor ink = locked ? kTextDim : (selected ? QColor(Qt::white) : kText);
-  const int scale = cjk ? 1 : 2;
   const int shift = locked ? 7 : 0;
-  PixelFont::DrawCentred(p, text, shift, 0, 104, 33, scale, ink);
+  CaptionFont::DrawCentred(p, text, QRectF(shift, 0, 104, 31), CaptionFont::kLarge, ink);
   if (locked) DrawPadlock(p, 10, 10);
 }
 
@@ -348,9 +402,15 @@ void DrawPushButton(QPainter& p, const SkinImageEntry& s) {
     Plate(p, r, 4, QColor(0x33, 0x38, 0x40), QColor(0x1c, 0x1f, 0x24), kEdge);
   }
   const QColor ink = grey ? kTextDim : (lit ? QColor(Qt::white) : kText);
-  // Words stay at the small size on every button; a lone sign is doubled.
-  const int scale = Label(s).size() == 1 ? 2 : 1;
-  PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, scale, ink);
+  // One size for the words of every wide button, the small one for the
+  // narrow buttons; a word keeps at least 4 pixels at both ends, narrowed
+  // where it needs to. A lone sign is larger.
+  const QString text = Label(s);
+  const int size = text.size() == 1 ? 16
+                   : s.width >= 60  ? CaptionFont::kMedium
+                                    : CaptionFont::kSmall;
+  const bool roomy = CaptionFont::Width(text, size) <= s.width - 8;
+  CaptionFont::DrawCentred(p, text, r, size, ink, roomy ? 100 : 88);
 }
 
 void DrawIconButton(QPainter& p, const SkinImageEntry& s) {
@@ -384,12 +444,6 @@ void DrawIconButton(QPainter& p, const SkinImageEntry& s) {
   }
 }
 
-void DrawDegree(QPainter& p, int x, int y, const QColor& c) {
-  p.setPen(QPen(c, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawEllipse(QRectF(x + 0.5, y + 0.5, 2, 2));
-}
-
 void DrawPhaseSwitch(QPainter& p, const SkinImageEntry& s) {
   const bool right = IsSecond(s);
   Plate(p, QRectF(0, 0, 77, 17), 4, QColor(0xb8, 0xbe, 0xc6), QColor(0x9a, 0xa1, 0xaa),
@@ -400,10 +454,10 @@ void DrawPhaseSwitch(QPainter& p, const SkinImageEntry& s) {
   p.drawRoundedRect(lit, 3, 3);
   const QColor on(0x1e, 0x5a, 0x1e);
   const QColor off(0x5c, 0x62, 0x6a);
-  PixelFont::DrawCentred(p, "0", 0, 0, 36, 17, 1, right ? off : on);
-  DrawDegree(p, 22, 4, right ? off : on);
-  PixelFont::DrawCentred(p, "180", 38, 0, 36, 17, 1, right ? on : off);
-  DrawDegree(p, 65, 4, right ? on : off);
+  CaptionFont::DrawCentred(p, QStringLiteral("0\u00b0"), QRectF(1, 0, 37, 17), CaptionFont::kMedium,
+                           right ? off : on);
+  CaptionFont::DrawCentred(p, QStringLiteral("180\u00b0"), QRectF(38, 0, 38, 17),
+                           CaptionFont::kMedium, right ? on : off);
 }
 
 void DrawRoundLight(QPainter& p, QPointF c, qreal r, const QColor& core, const QColor& rim) {
@@ -431,7 +485,7 @@ void DrawLamp(QPainter& p, const SkinImageEntry& s) {
 void DrawIndicator(QPainter& p, const SkinImageEntry& s) {
   QColor core = QColor(0x2a, 0x2e, 0x34);
   if (s.tone == SkinTone::Grey) core = kGrey;
-  if (s.tone == SkinTone::Pair && s.offset == 1) core = kBlue;
+  if (IsSecond(s)) core = kBlue;
   DrawRoundLight(p, QPointF(8, 8), 6.5, core, core.darker(170));
 }
 
@@ -440,7 +494,7 @@ void DrawStamp(QPainter& p, const SkinImageEntry& s) {
   p.setPen(QPen(red, 3));
   p.setBrush(QColor(0x20, 0x08, 0x08, 90));
   p.drawRoundedRect(QRectF(2, 2, s.width - 4, s.height - 4), 6, 6);
-  PixelFont::DrawCentred(p, Label(s), 0, 0, s.width, s.height, 4, red);
+  CaptionFont::DrawCentred(p, Label(s), QRectF(0, 0, s.width, s.height), 28, red);
 }
 
 void DrawCurveBack(QPainter& p, const SkinImageEntry& s) {
@@ -472,7 +526,8 @@ void DrawMarker(QPainter& p, const SkinImageEntry& s) {
   p.setBrush(core);
   p.drawEllipse(c, r - 1, r - 1);
   const QString num = Label(s);
-  PixelFont::DrawCentred(p, num, 0, 0, s.width, s.height, 1, QColor(Qt::white));
+  CaptionFont::DrawCentred(p, num, QRectF(0, 0, s.width, s.height),
+                           big ? CaptionFont::kLarge : CaptionFont::kSmall, QColor(Qt::white));
 }
 
 void DrawCheckBox(QPainter& p, const SkinImageEntry& s) {
@@ -491,8 +546,10 @@ void DrawPolarity(QPainter& p, const SkinImageEntry& s) {
   if (Label(s) == "+") p.fillRect(QRectF(4.5, 2.5, 2, 7), kText);
 }
 
+// Over a locked list: the face stays readable but plainly out of reach, a
+// light wash that greys the blue without turning it into a bright block.
 void DrawVeil(QPainter& p, const SkinImageEntry& s) {
-  p.fillRect(QRectF(0, 0, s.width, s.height), QColor(255, 255, 255, 110));
+  p.fillRect(QRectF(0, 0, s.width, s.height), QColor(0xb4, 0xb8, 0xbe, 56));
 }
 
 void DrawStatus(QPainter& p, const SkinImageEntry& s) {
@@ -500,21 +557,23 @@ void DrawStatus(QPainter& p, const SkinImageEntry& s) {
         kEdge);
   const QString text = Label(s);
   if (s.width < 100) {  // the mode display
-    PixelFont::DrawCentred(p, text, 0, 0, s.width, s.height, 1, kBlueLight);
+    CaptionFont::DrawCentred(p, text, QRectF(0, 0, s.width, s.height), CaptionFont::kMedium,
+                             kBlueLight);
     return;
   }
   QColor dot = kGreyLight;
   if (s.tone == SkinTone::Pair) dot = s.offset == 0 ? kOrange : QColor(0x4c, 0xd9, 0x64);
   DrawRoundLight(p, QPointF(13, s.height / 2.0), 5, dot, dot.darker(170));
-  PixelFont::DrawCentred(p, text, 22, 0, s.width - 26, s.height, 1, kText);
+  CaptionFont::DrawCentred(p, text, QRectF(22, 0, s.width - 26, s.height), CaptionFont::kMedium,
+                           kText);
 }
 
 void DrawKeyDisplay(QPainter& p, const SkinImageEntry& s) {
   Plate(p, QRectF(0, 0, s.width, s.height), 3, QColor(0x0b, 0x0d, 0x10), QColor(0x13, 0x16, 0x1a),
         kEdge);
   const QString text = Label(s);
-  PixelFont::DrawCentred(p, text, 0, 0, s.width, s.height, 1,
-                         text == "0" ? kBlueLight : kOrangeLight);
+  CaptionFont::DrawCentred(p, text, QRectF(0, 0, s.width, s.height), CaptionFont::kMedium,
+                           text == "0" ? kBlueLight : kOrangeLight);
 }
 
 using Drawer = void (*)(QPainter&, const SkinImageEntry&);

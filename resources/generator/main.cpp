@@ -12,6 +12,7 @@
 
 #include "resources/SkinCatalog.h"
 #include "resources/generator/Backdrops.h"
+#include "resources/generator/CaptionFont.h"
 #include "resources/generator/SkinArt.h"
 
 namespace {
@@ -41,10 +42,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: brelix_skingen <output folder>\n");
     return 2;
   }
-  // Captions need fonts, which need a GUI application; no display is used.
+  // Text needs the font machinery; no display is needed to draw into images.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int appArgc = 1;
-  QGuiApplication app(appArgc, argv);
+  QGuiApplication app(argc, argv);
+  QString error;
+  if (!brelix::skingen::CaptionFont::Load(error)) {
+    std::fprintf(stderr, "brelix_skingen: %s\n", qPrintable(error));
+    return 1;
+  }
   QDir dir(QString::fromLocal8Bit(argv[1]));
   if (!dir.mkpath(".")) {
     std::fprintf(stderr, "brelix_skingen: cannot create %s\n", argv[1]);

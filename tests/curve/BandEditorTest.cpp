@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <ostream>
+
 #include "tests/curve/CurveRig.h"
 
 namespace brelix {
@@ -15,6 +18,9 @@ struct HitCase {
   float dy;
   bool hits;
 };
+
+// Listed by name, not as the raw bytes of the struct.
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class HitEdges : public ::testing::TestWithParam<HitCase> {};
 
@@ -235,6 +241,37 @@ TEST(BandEditor, ABandWithoutASliderIsWrittenThroughItsOwnAddress) {
   EXPECT_EQ(sliders.touched, (std::vector<std::int32_t>{0, 0, 0, 0}));
 }
 
+// The page's sliders show the focus of the selected band.
+class FocusLog : public CurveSliders {
+ public:
+  std::int32_t FindScrollBarByAddr(std::int32_t, std::int32_t) override { return kNoSlider; }
+  void SetFreq(std::int32_t, std::int32_t) override {}
+  void SetQ(std::int32_t, std::int32_t) override {}
+  void SetSQ(std::int32_t, std::int32_t) override {}
+  void SetQType(std::int32_t, std::int32_t) override {}
+  void SetEQdisabled(std::int32_t, bool) override {}
+  void SetValue(std::int32_t, float) override {}
+  void UpdateBandFocus(std::int32_t lo, std::int32_t hi, std::int32_t sel) override {
+    calls.push_back({lo, hi, sel});
+  }
+  std::vector<std::array<std::int32_t, 3>> calls;
+};
+
+TEST(BandEditor, ANewSelectionMovesTheSliderFocusAndRedrawsTheOthers) {
+  CurveRig r(kBlockEffect);
+  FocusLog sliders;
+  r.curve.Attach(sliders, r.drawing);
+  const int others = r.drawing.others;
+  r.curve.Editor.SelectBand(2);
+  r.curve.Editor.SelectBand(2);   // the same band: recomputed only
+  r.curve.Editor.SelectBand(99);  // not in the list: ignored
+  const GlobalValue& gv = r.gv();
+  ASSERT_EQ(sliders.calls.size(), 1u);
+  EXPECT_EQ(sliders.calls[0], (std::array<std::int32_t, 3>{gv.PageAddrLo[kBlockEffect],
+                                                           gv.PageAddrHi[kBlockEffect], 2}));
+  EXPECT_EQ(r.drawing.others, others + 1);
+}
+
 TEST(BandEditor, ResetSendsEveryBandOnceUnderOneUndoPointAndBusy) {
   CurveRig r;
   for (int b = 0; b < 15; ++b) r.gv().ParamTable.At(0, r.Band(b).Addr).Gain = 300;
@@ -242,7 +279,7 @@ TEST(BandEditor, ResetSendsEveryBandOnceUnderOneUndoPointAndBusy) {
   r.gv().ParamTable.At(0, r.Band(16).Addr).Value = 300;
   ASSERT_TRUE(r.curve.Editor.ResetPageBands());
   EXPECT_EQ(r.undo.pushes, 1);
-  EXPECT_EQ(r.busyUi.log, (std::vector<bool>{false, true}));
+  EXPECT_EQ(r.busyUi.calls, (std::vector<bool>{false, true}));
   const auto writes = r.Writes();
   ASSERT_EQ(writes.size(), 17u);
   for (int b = 0; b < r.Count(); ++b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/curve/CurveRig.h"
 
 namespace brelix {
@@ -86,6 +88,9 @@ struct EndCase {
   const char* name;
   void (*end)(CurveRig&);
 };
+
+// Listed by name, not as the raw bytes of the struct.
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class LongPressEnds : public ::testing::TestWithParam<EndCase> {};
 

@@ -10,6 +10,7 @@
 #include "link/BusyScope.h"
 #include "tests/support/LinkHarness.h"
 #include "tests/support/LinkParamSender.h"
+#include "tests/support/RecordingBusyUi.h"
 
 namespace brelix::test {
 
@@ -20,13 +21,6 @@ class CountingUndo : public UndoPoints {
   void PushUndoOnce() override { ++onces; }
   int pushes = 0;
   int onces = 0;
-};
-
-// Records the console's busy state changes.
-class RecordingBusyUi : public BusyUi {
- public:
-  void SetConsoleEnabled(bool enabled) override { log.push_back(enabled); }
-  std::vector<bool> log;
 };
 
 // Counts frames and redraws of the other bands.

@@ -63,6 +63,23 @@ TEST_F(ReceiveTest, IdentificationIsAcceptedInOfflineModeAndWithoutVariantByte) 
   EXPECT_TRUE(link().DeviceVariant);
 }
 
+// The identification text is a setting: changed while the console runs,
+// the link recognises the processor by the new one.
+TEST_F(ReceiveTest, IdentificationFollowsTheConsolesSettings) {
+  DeviceSettings other;
+  other.DeviceIdReply = {'Q', 'X', '-', 'D', 'S', 'P', '2'};
+  h_->processor.SetSettings(other);
+  h_->settings.DeviceIdReply = other.DeviceIdReply;
+  h_->Connect();
+  EXPECT_TRUE(link().DeviceOnline);
+
+  // The old text no longer counts.
+  h_ = std::make_unique<LinkHarness>();
+  h_->settings.DeviceIdReply = other.DeviceIdReply;
+  Deliver(Frame(IdReply('1')));
+  EXPECT_FALSE(link().DeviceOnline);
+}
+
 TEST_F(ReceiveTest, OtherFramesWhileOfflineChangeNothing) {
   Bytes notId = IdReply('1');
   notId[6] ^= 1;
@@ -151,6 +168,57 @@ TEST_F(ReceiveTest, LogTextIsCapped) {
   EXPECT_GT(log.CommLogText().size(), CommLog::kMaxTextBytes / 2);
   EXPECT_EQ(log.CommLogText().rfind("\r\n", 0), 0u) << "whole entries are dropped";
   EXPECT_TRUE(log.CommLogText().ends_with(CommLog::HexBytes(chunk)));
+}
+
+// A processor that streams without pause grows one receive line past the
+// cap: the older lines go, and the line keeps its newest bytes, still
+// shown as a receive line that later chunks continue.
+TEST_F(ReceiveTest, OverlongReceiveLineKeepsItsNewestBytes) {
+  CommLog log;
+  log.SetCommLogOn(true);
+  for (int i = 0; i < 3; ++i) log.AddEntry("已进入联机！");
+  const Bytes chunk{0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
+  const std::size_t chunks = CommLog::kMaxTextBytes / (3 * chunk.size()) + 10;
+  for (std::size_t i = 0; i < chunks; ++i) log.AddReceived(chunk);
+  const Bytes last{0xA1, 0xB2, 0xC3};
+  log.AddReceived(last);
+
+  const std::string& text = log.CommLogText();
+  EXPECT_LE(text.size(), CommLog::kMaxTextBytes);
+  EXPECT_GT(text.size(), CommLog::kMaxTextBytes - 64) << "as much of the line as fits stays";
+  EXPECT_TRUE(text.starts_with("\r\n接收: ")) << text.substr(0, 40);
+  EXPECT_EQ(text.find("已进入联机！"), std::string::npos);
+  EXPECT_TRUE(text.ends_with("06,07,A1,B2,C3"));
+  EXPECT_TRUE(log.CommLogRxLine());
+  // Whole bytes only: after the label, pairs of hexadecimal digits.
+  const std::string body = text.substr(std::string("\r\n接收: ").size());
+  ASSERT_GE(body.size(), 2u);
+  for (std::size_t i = 0; i < body.size(); ++i)
+    ASSERT_EQ(body[i] == ',', i % 3 == 2) << "at " << i << ": " << body.substr(0, 20);
+
+  log.AddEntry("数据校验失败！");
+  EXPECT_TRUE(log.CommLogText().ends_with("A1,B2,C3\r\n数据校验失败！"));
+}
+
+// Past the cap only whole lines go from the front; the newest ones stay
+// complete.
+TEST_F(ReceiveTest, LogCapDropsWholeLinesFromTheFront) {
+  CommLog log;
+  log.SetCommLogOn(true);
+  const Bytes frame(100, 0x23);
+  std::string last;
+  const int lines = static_cast<int>(CommLog::kMaxTextBytes / 300) + 100;
+  for (int i = 0; i < lines; ++i) {
+    last = "line " + std::to_string(i);
+    log.AddEntry(last);
+    log.AddSend(frame);
+  }
+  const std::string& text = log.CommLogText();
+  EXPECT_LE(text.size(), CommLog::kMaxTextBytes);
+  EXPECT_GT(text.size(), CommLog::kMaxTextBytes - 400);
+  EXPECT_TRUE(text.starts_with("\r\nline ") || text.starts_with("\r\n发送: FE"))
+      << text.substr(0, 40);
+  EXPECT_TRUE(text.ends_with("\r\n" + last + "\r\n发送: " + CommLog::HexBytes(frame)));
 }
 
 TEST_F(ReceiveTest, InputThatArrivesWhileTheConnectHandlerRunsTheEventLoopWaits) {

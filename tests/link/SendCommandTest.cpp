@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,41 @@ TEST_F(SendCommandTest, SilentProcessorGivesNineAttemptsThenOneMessageAndOffline
   EXPECT_FALSE(link().ReplyPending());
 }
 
+// The message box runs the event loop: by the time it shows, the link is
+// offline and every waiting command has failed, so nothing inside the box
+// sees a link that is still up or waits on a dead processor.
+TEST_F(SendCommandTest, FailedCommandTakesTheLinkDownBeforeItsMessageShows) {
+  processor().SetSilent(true);
+  struct Inside {
+    bool online;
+    bool pending;
+    std::string caption;
+    std::vector<bool> nestedResults;
+  };
+  std::vector<Inside> inside;
+  std::vector<bool> nestedResults;
+  h_->notifier.onShow = [&](const MessageRequest&) {
+    inside.push_back({link().DeviceOnline, link().ReplyPending(), h_->ui.caption, nestedResults});
+  };
+  for (int i = 0; i < 2; ++i)
+    After(100 + i, [&] { nestedResults.push_back(link().SendCommand(14, 0, 0)); });
+  const std::size_t before = processor().ReceivedFrames().size();
+  const std::int64_t start = Now();
+
+  EXPECT_FALSE(link().SendCommand(9, 0, 0));
+
+  ASSERT_EQ(inside.size(), 1u) << "one message for the lost link";
+  EXPECT_FALSE(inside[0].online);
+  EXPECT_FALSE(inside[0].pending);
+  EXPECT_EQ(inside[0].caption, "Brelix_Series - Disconnected");
+  EXPECT_EQ(nestedResults, (std::vector<bool>{false, false}));
+  // Retries take turns with the nested commands, and nine requests in a
+  // row without a reply mean the processor is gone, whoever sent them.
+  EXPECT_EQ(processor().ReceivedFrames().size() - before, 9u);
+  EXPECT_EQ(processor().FramesWithCommand(14).size(), 6u);
+  EXPECT_EQ(Now() - start, 9 * 600);
+}
+
 TEST_F(SendCommandTest, CommandSentOfflineIsTriedOnceSilently) {
   link().DeviceOnline = false;
   const std::size_t framesBefore = processor().ReceivedFrames().size();
@@ -107,6 +143,22 @@ TEST_F(SendCommandTest, CommandSentOfflineIsTriedOnceSilently) {
   EXPECT_EQ(processor().ReceivedFrames().size() - framesBefore, 1u);
   EXPECT_TRUE(h_->notifier.Messages().empty());
   EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
+}
+
+// Requests that went unanswered while offline say nothing about the
+// processor that answers after connecting: its first lost request is
+// simply retried.
+TEST_F(SendCommandTest, UnansweredRequestsWhileOfflineDoNotCountAgainstTheNextLink) {
+  link().DeviceOnline = false;
+  processor().SetSilent(true);
+  for (int i = 0; i < Communications::kMaxAttempts; ++i) EXPECT_FALSE(link().SendCommand(9, 0, 0));
+  processor().SetSilent(false);
+  h_->Connect();
+  ASSERT_TRUE(link().DeviceOnline);
+  processor().DropNextRequests(1);
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
 TEST_F(SendCommandTest, LinkLostDuringTheWaitFailsAtOnceWithoutASecondMessage) {
@@ -176,6 +228,120 @@ TEST_F(SendCommandTest, OuterRetryResendsItsOwnFrameAfterANestedCommand) {
   EXPECT_EQ(frames[before + 1][1], 9);
   EXPECT_EQ(frames[before + 2], frames[before]);
   EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// The value the processor holds for a common address: the data of its
+// last command 0 there, decoded from base 250.
+int LastWrittenValue(const SimulatedProcessor& p, int address) {
+  int value = -1;
+  for (const SimulatedProcessor::ParamWrite& w : p.ParamWrites())
+    if (w.address == address && w.data.size() == 2) value = w.data[0] * 250 + w.data[1];
+  return value;
+}
+
+std::vector<int> WrittenValues(const SimulatedProcessor& p, int address) {
+  std::vector<int> values;
+  for (const SimulatedProcessor::ParamWrite& w : p.ParamWrites())
+    if (w.address == address && w.data.size() == 2) values.push_back(w.data[0] * 250 + w.data[1]);
+  return values;
+}
+
+// Edits made by handlers while a command waits go out in the order they
+// were made, each with its own value, so the processor ends up holding the
+// table's value. Each edit starts while the earlier ones still wait.
+TEST_F(SendCommandTest, CommandsNestedInOneWaitReachTheWireInTheOrderIssued) {
+  constexpr int kAddr = 2561;
+  processor().SetLatencyMs(100);
+  h_->model.ParamTable.At(kSlotSing, kAddr).Kind = kKindPlain;
+  std::vector<bool> results;
+  for (int i = 0; i < 3; ++i) {
+    After(10 * (i + 1), [&, i] {
+      h_->model.ParamTable.At(kSlotSing, kAddr).Value = 11 + i;
+      results.push_back(link().SendCommand(0, 0, kAddr));
+    });
+  }
+  const std::size_t before = processor().ReceivedFrames().size();
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
+
+  EXPECT_EQ(results, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(WrittenValues(processor(), kAddr), (std::vector<int>{11, 12, 13}));
+  EXPECT_EQ(LastWrittenValue(processor(), kAddr), h_->model.ParamTable.At(kSlotSing, kAddr).Value);
+  const auto& frames = processor().ReceivedFrames();
+  ASSERT_EQ(frames.size() - before, 4u);
+  EXPECT_EQ(frames[before][1], 9) << "the outer command went first";
+  EXPECT_FALSE(link().ReplyPending());
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// An outer command that times out goes out again after the commands issued
+// before its time-out, and before those issued after it.
+TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
+  constexpr int kAddr = 2561;
+  processor().SetLatencyMs(100);
+  processor().DropNextRequests(1);  // the outer request is lost once
+  h_->model.ParamTable.At(kSlotSing, kAddr).Kind = kKindPlain;
+  auto edit = [&](int value) {
+    h_->model.ParamTable.At(kSlotSing, kAddr).Value = value;
+    EXPECT_TRUE(link().SendCommand(0, 0, kAddr));
+  };
+  After(20, [&] { edit(11); });   // before the outer time-out at 600 ms
+  After(40, [&] { edit(12); });   // likewise
+  After(650, [&] { edit(13); });  // after it, while 11 is on the wire
+  After(750, [&] { edit(14); });  // after it, while the retry is on the wire
+  const std::size_t before = processor().ReceivedFrames().size();
+  EXPECT_TRUE(link().SendCommand(11, 2, 768));
+  EXPECT_EQ(Reply(), processor().PageData(2, 3));
+
+  std::vector<std::string> order;
+  const auto& frames = processor().ReceivedFrames();
+  for (std::size_t i = before; i < frames.size(); ++i)
+    order.push_back(frames[i][1] == 0 ? std::to_string(frames[i][7]) : "page");
+  EXPECT_EQ(order, (std::vector<std::string>{"page", "11", "12", "page", "13", "14"}));
+  EXPECT_EQ(LastWrittenValue(processor(), kAddr), 14);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// A wait that unwinds by an exception takes its request with it: no wait
+// is left running, nothing touches the dead request later, and a reply
+// still on its way is not taken for the next command's.
+TEST_F(SendCommandTest, WaitUnwoundByAnExceptionLeavesNothingBehind) {
+  processor().SetLatencyMs(150);
+  h_->pump.SetLimitMs(Now() + 100);
+  EXPECT_THROW(link().SendCommand(11, 2, 768), std::runtime_error);
+  ASSERT_FALSE(link().ReplyWaitActive());
+
+  h_->pump.SetLimitMs(VirtualPump::kDefaultLimitMs);
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_EQ(Reply(), (Bytes{9, 4})) << "not the page that was asked for before";
+  h_->pump.RunFor(2000);  // a stale time-out would fire here
+  EXPECT_FALSE(link().ReplyPending());
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// The same for a command nested in another's wait: the outer one still
+// gets its reply.
+TEST_F(SendCommandTest, NestedWaitUnwoundByAnExceptionLeavesTheOuterCommandWorking) {
+  processor().SetLatencyMs(100);
+  bool thrown = false;
+  After(20, [&] {
+    h_->pump.SetLimitMs(Now() + 30);
+    try {
+      link().SendCommand(9, 0, 0);
+    } catch (const std::runtime_error&) {
+      thrown = true;
+    }
+    h_->pump.SetLimitMs(VirtualPump::kDefaultLimitMs);
+  });
+  EXPECT_TRUE(link().SendCommand(11, 2, 768));
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(Reply(), processor().PageData(2, 3));
+  EXPECT_FALSE(link().ReplyPending());
+  h_->pump.RunFor(2000);
+  EXPECT_TRUE(link().SendCommand(9, 0, 0));
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
 }
 
 TEST_F(SendCommandTest, ShortReplyNeverShowsAnOlderReplysBytes) {

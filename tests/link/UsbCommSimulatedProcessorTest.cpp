@@ -51,8 +51,8 @@ class UsbCommSimulatedProcessorTest : public ::testing::Test {
       chunks.emplace_back(payload.begin(), payload.end());
       parser.Feed(payload, events);
     });
-    usb.ReadProperties({true, 0, USB_Comm::IdText(UsbSettings::kProductId),
-                        USB_Comm::IdText(UsbSettings::kVendorId)});
+    usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
+                        USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
     pump.RunFor(USB_Comm::kPollIntervalMs);
   }
 
@@ -62,7 +62,8 @@ class UsbCommSimulatedProcessorTest : public ::testing::Test {
   FakeHidBackend bus;
   SimulatedProcessor processor{clock};
   SimulatedProcessorHid hid{bus, processor, clock};
-  USB_Comm usb{bus, scheduler};
+  DeviceSettings settings;
+  USB_Comm usb{bus, scheduler, settings};
   ReplyParser parser;
   FrameRecorder events;
   std::vector<Bytes> chunks;

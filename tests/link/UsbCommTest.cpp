@@ -26,12 +26,13 @@ class UsbCommTest : public ::testing::Test {
   UsbCommTest() {
     usb.SetDataArrival(
         [this](std::span<const std::uint8_t> p) { arrived.emplace_back(p.begin(), p.end()); });
-    usb.ReadProperties({true, 0, USB_Comm::IdText(UsbSettings::kProductId),
-                        USB_Comm::IdText(UsbSettings::kVendorId)});
+    usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
+                        USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
   }
 
   FakeHidBackend::FakeDevice& AddProcessor() {
-    return bus.AddDevice("/dev/hidraw7", UsbSettings::kVendorId, UsbSettings::kProductId);
+    return bus.AddDevice("/dev/hidraw7", DeviceSettings::kDefaultVendorId,
+                         DeviceSettings::kDefaultProductId);
   }
 
   void Tick(int n = 1) {
@@ -44,7 +45,8 @@ class UsbCommTest : public ::testing::Test {
   VirtualClock clock;
   Scheduler scheduler{clock};
   FakeHidBackend bus;
-  USB_Comm usb{bus, scheduler};
+  DeviceSettings settings;
+  USB_Comm usb{bus, scheduler, settings};
   std::vector<Bytes> arrived;
 };
 
@@ -100,10 +102,12 @@ TEST_F(UsbCommTest, UnusableReportLengthsAreRefused) {
   };
   for (Lengths l : {Lengths{65, 2}, Lengths{65, 0}, Lengths{65, 5000}, Lengths{1, 65}}) {
     FakeHidBackend other;
-    auto& dev = other.AddDevice("/dev/hidraw1", UsbSettings::kVendorId, UsbSettings::kProductId);
+    auto& dev = other.AddDevice("/dev/hidraw1", DeviceSettings::kDefaultVendorId,
+                                DeviceSettings::kDefaultProductId);
     dev.inputReportLength = l.in;
     dev.outputReportLength = l.out;
-    USB_Comm comm(other, scheduler);
+    DeviceSettings settings;
+    USB_Comm comm(other, scheduler, settings);
     EXPECT_FALSE(comm.Connect()) << l.in << "/" << l.out;
     EXPECT_FALSE(comm.SendData(Bytes(10, 1)));
     EXPECT_TRUE(dev.written.empty());
@@ -112,7 +116,8 @@ TEST_F(UsbCommTest, UnusableReportLengthsAreRefused) {
 }
 
 TEST_F(UsbCommTest, UnusableDeviceIsPassedOverForTheNext) {
-  auto& bad = bus.AddDevice("/dev/hidraw1", UsbSettings::kVendorId, UsbSettings::kProductId);
+  auto& bad = bus.AddDevice("/dev/hidraw1", DeviceSettings::kDefaultVendorId,
+                            DeviceSettings::kDefaultProductId);
   bad.outputReportLength = 2;
   AddProcessor();
   ASSERT_TRUE(usb.Connect());
@@ -293,20 +298,47 @@ TEST_F(UsbCommTest, IdentifierTextsSelectTheDevice) {
 }
 
 TEST_F(UsbCommTest, EmptyProductIdTakesBothDefaults) {
-  USB_Comm comm(bus, scheduler);
+  DeviceSettings settings;
+  USB_Comm comm(bus, scheduler, settings);
   comm.ReadProperties({false, 7, std::string(), std::string("&H4D8")});
-  EXPECT_EQ(comm.VendorID(), USB_Comm::IdText(UsbSettings::kVendorId));
-  EXPECT_EQ(comm.ProductID(), USB_Comm::IdText(UsbSettings::kProductId));
+  EXPECT_EQ(comm.VendorID(), USB_Comm::IdText(DeviceSettings::kDefaultVendorId));
+  EXPECT_EQ(comm.ProductID(), USB_Comm::IdText(DeviceSettings::kDefaultProductId));
   EXPECT_EQ(comm.ReadTimeOut(), 7);
   EXPECT_FALSE(scheduler.Enabled(comm.Timer1()));
   EXPECT_TRUE(scheduler.Enabled(usb.Timer1()));
+}
+
+// The control and the link take the console's one settings object: the
+// control looks for the identifiers it holds now, and its saved
+// properties land there.
+TEST_F(UsbCommTest, IdentifiersComeFromTheConsolesSettings) {
+  bus.AddDevice("/dev/hidraw3", 0x2E8A, 0x000A);
+  AddProcessor();
+  settings.VendorID = 0x2E8A;
+  settings.ProductID = 0x000A;
+  ASSERT_TRUE(usb.Connect());
+  EXPECT_EQ(usb.DevicePath(), "/dev/hidraw3");
+  EXPECT_EQ(usb.VendorID(), "&H2E8A");
+
+  usb.ReadProperties({true, 0, std::string("&H1"), std::string("&H1209")});
+  EXPECT_EQ(settings.VendorID, 0x1209);
+  EXPECT_EQ(settings.ProductID, 0x0001);
+  ASSERT_TRUE(usb.Connect());
+  EXPECT_EQ(usb.DevicePath(), "/dev/hidraw7");
+
+  usb.SetProductID("&HA");
+  usb.SetVendorID("&H2E8A");
+  EXPECT_EQ(settings.ProductID, 0x000A);
+  ASSERT_TRUE(usb.Connect());
+  EXPECT_EQ(usb.DevicePath(), "/dev/hidraw3");
 }
 
 TEST_F(UsbCommTest, ReadDataOnlyWithoutAutoRead) {
   auto& dev = AddProcessor();
   Bytes out;
   EXPECT_FALSE(usb.ReadData(out));
-  USB_Comm comm(bus, scheduler);
+  DeviceSettings settings;
+  USB_Comm comm(bus, scheduler, settings);
   comm.ReadProperties({false, 0, std::nullopt, std::nullopt});
   dev.inputQueue.push_back(Report(2, 2, {5, 6}, 65));
   ASSERT_TRUE(comm.ReadData(out));

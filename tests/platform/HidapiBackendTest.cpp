@@ -42,7 +42,8 @@ TEST(HidapiBackend, ConnectWithoutProcessorIsFalse) {
   HidapiBackend backend;
   VirtualClock clock;
   Scheduler scheduler(clock);
-  USB_Comm usb(backend, scheduler);
+  DeviceSettings settings;
+  USB_Comm usb(backend, scheduler, settings);
   usb.ReadProperties({});
   int results = 0;
   usb.SetConnectResult([&](bool found) {

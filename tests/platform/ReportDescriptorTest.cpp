@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct Case {
   std::size_t input;
   std::size_t output;
 };
+
+// Listed by name, not as the raw bytes of the struct.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class ReportDescriptorLengths : public ::testing::TestWithParam<Case> {};
 

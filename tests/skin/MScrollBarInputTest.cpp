@@ -433,5 +433,55 @@ TEST_F(SliderInputTest, MouseInAndClickSignals) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(SliderInputTest, SidewaysDragEndsWithAClickStepBackTowardThePress) {
+  MScrollBar* s = Make(2, 2);  // 40: thumb centre 68
+  Watch(s);
+  Hover(s, 68, 12);
+  Press(s, 68, 12);
+  ASSERT_TRUE(s->Dragging());
+  Mouse(s, QEvent::MouseMove, 99, 12);  // (99 - 7) * 80 / 122 = 60.3
+  EXPECT_EQ(s->Position(), 60);
+  Release(s, 99, 12);  // no vertical move: the click step runs toward x 68
+  EXPECT_EQ(s->Position(), 59);
+  EXPECT_EQ(Scrolls(), 2);
+}
+
+TEST_F(SliderInputTest, KnobDragTakesOneStepPerHundredTwips) {
+  MScrollBar* s = Make(5, 0, 0, 100);  // 50
+  Watch(s);
+  Press(s, 60, 60);
+  ASSERT_TRUE(s->Dragging());
+  Mouse(s, QEvent::MouseMove, 60, 40);  // 20 pixels up: 300 twips
+  EXPECT_EQ(s->Position(), 53);
+  Mouse(s, QEvent::MouseMove, 60, 40);  // every move raises Scroll
+  EXPECT_EQ(Scrolls(), 2);
+}
+
+TEST_F(SliderInputTest, AHiddenLookIgnoresEverything) {
+  ScrollBarRow row;
+  row.scrollBarType = 1;
+  row.tVisible = false;
+  MScrollBar* s = Make(row);
+  s->SetForceShowFocus(true);
+  Watch(s);
+  int in = 0;
+  QObject::connect(s, &MScrollBar::MouseIn, [&] { ++in; });
+  Hover(s, 20, 100);
+  Wheel(s, 120);
+  Press(s, 20, 170);
+  Release(s, 20, 170);
+  Press(s, 20, 130);
+  Release(s, 20, 130);
+  Press(s, 20, 100);
+  pump.RunFor(500);
+  Release(s, 20, 100);
+  EXPECT_FALSE(s->Hovering());
+  EXPECT_FALSE(s->EQdisabled());
+  EXPECT_FALSE(s->EditorShown());
+  EXPECT_EQ(s->Position(), 240);
+  EXPECT_EQ(in, 0);
+  EXPECT_EQ(Scrolls(), 0);
+}
+
 }  // namespace
 }  // namespace brelix

@@ -20,25 +20,31 @@ class InkMeter {
  public:
   explicit InkMeter(GdiDraw& gdi) : gdi_(gdi) {}
 
+  // Whole-pixel places only shift the ink, so each text is drawn once.
   QRect Ink(const QString& text, const QString& at, int n) {
-    const auto key = std::make_tuple(text, at, n);
-    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
-    QImage canvas(260, 260, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter p(&canvas);
-    gdi_.DrawSkinText(p, text, 0xFFFFFFFF, at, n, 12);
-    p.end();
-    QRect ink;
-    for (int y = 0; y < canvas.height(); ++y)
-      for (int x = 0; x < canvas.width(); ++x)
-        if (qAlpha(canvas.pixel(x, y)) > 40) ink |= QRect(x, y, 1, 1);
-    cache_[key] = ink;
-    return ink;
+    const QStringList xy = at.split(',');
+    const QPoint shift(xy.value(0).toInt() - kOrigin, xy.value(1).toInt() - kOrigin);
+    const auto key = std::make_pair(text, n);
+    auto it = cache_.find(key);
+    if (it == cache_.end()) {
+      QImage canvas(200, 60, QImage::Format_ARGB32_Premultiplied);
+      canvas.fill(Qt::transparent);
+      QPainter p(&canvas);
+      gdi_.DrawSkinText(p, text, 0xFFFFFFFF, QStringLiteral("%1,%1").arg(kOrigin), n, 12);
+      p.end();
+      QRect ink;
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+          if (qAlpha(canvas.pixel(x, y)) > 40) ink |= QRect(x, y, 1, 1);
+      it = cache_.emplace(key, ink).first;
+    }
+    return it->second.translated(shift);
   }
 
  private:
   GdiDraw& gdi_;
-  std::map<std::tuple<QString, QString, int>, QRect> cache_;
+  static constexpr int kOrigin = 40;
+  std::map<std::pair<QString, int>, QRect> cache_;
 };
 
 struct Look {

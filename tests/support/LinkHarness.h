@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "link/Communications.h"
+#include "link/DeviceSettings.h"
 #include "model/GlobalValue.h"
 #include "platform/Scheduler.h"
 #include "tests/support/RecordingLinkUi.h"
@@ -51,7 +52,9 @@ struct LinkHarness {
   SimulatedTransport transport{processor, clock};
   RecordingNotifier notifier;
   RecordingLinkUi ui;
-  Communications link{model, scheduler, pump, transport, notifier, ui};
+  // The console's one settings object; the processor keeps its own identity.
+  DeviceSettings settings;
+  Communications link{model, scheduler, pump, transport, notifier, ui, settings};
 };
 
 }  // namespace brelix

@@ -22,8 +22,8 @@ class SimulatedProcessorHid {
   static constexpr char kDefaultPath[] = "/dev/hidraw-sim";
 
   SimulatedProcessorHid(FakeHidBackend& bus, SimulatedProcessor& processor, const Clock& clock,
-                        std::uint16_t vendorId = UsbSettings::kVendorId,
-                        std::uint16_t productId = UsbSettings::kProductId,
+                        std::uint16_t vendorId = DeviceSettings::kDefaultVendorId,
+                        std::uint16_t productId = DeviceSettings::kDefaultProductId,
                         std::string path = kDefaultPath);
   ~SimulatedProcessorHid();
   SimulatedProcessorHid(const SimulatedProcessorHid&) = delete;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingNotifier.h"
@@ -387,6 +388,8 @@ struct OutOfRangeCase {
   int key;
   int fbx;
 };
+
+void PrintTo(const OutOfRangeCase& c, std::ostream* os) { *os << c.name; }
 
 class OutOfRangeTest : public ConsoleFixture,
                        public ::testing::WithParamInterface<OutOfRangeCase> {};

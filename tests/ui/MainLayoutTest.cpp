@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace brelix {
 namespace {
 
@@ -35,6 +37,8 @@ struct EdgeCase {
   int dy;  // pointer relative to the bottom edge
   MainLayout::Edge expected;
 };
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 class EdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 

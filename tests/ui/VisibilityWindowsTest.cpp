@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -116,6 +118,9 @@ struct RefusedCase {
   const char16_t* text;
   const char* message;
 };
+
+// Listed by name, not as the raw bytes of the struct.
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class CmdPasswordRefusals : public CmdPasswordTest,
                             public ::testing::WithParamInterface<RefusedCase> {};

@@ -241,6 +241,36 @@ TEST(CurvePicture, BypassStampFollowsTheEffectGroupsAddress) {
   EXPECT_FALSE(stamped(0, 1));
 }
 
+// A filter's curve takes the colour of its marker image (the high-pass
+// image is drawn in the colour of position 16), not that of its list
+// position (5 on the Sub page).
+TEST(CurvePicture, FilterCurvesMatchTheirMarkers) {
+  PictureRig p(kBlockSub, 1000, 300, FlatSkin());
+  ASSERT_EQ(p.rig.Band(5).Kind, kKindHighPass);
+  p.Place(5, 120.0f, 0);
+  p.rig.curve.Editor.SelectBand(0);  // the high-pass is one of the others
+  p.rig.link->pump.RunFor(5);
+  const QImage& curves = p.widget->Renderer().Surfaces().CurvesDC;
+  const QImage& back = p.widget->Renderer().Surfaces().BackDC;
+  int found = 0;
+  const int x0 = static_cast<int>(p.Geo().FreqToX(80));
+  const int x1 = static_cast<int>(p.Geo().FreqToX(115));
+  for (int x = x0; x <= x1; ++x)
+    for (int y = 0; y < 300; ++y) {
+      const QRgb c = curves.pixel(x, y);
+      // Off the 0 dB rows (the flat curves of every other band), where the
+      // background is plain black (no grid, no axis text), and not the
+      // faintest edge pixels.
+      if (c == back.pixel(x, y) || back.pixel(x, y) != qRgb(0, 0, 0) ||
+          std::abs(y - p.Geo().WaveZeroDbY) <= 2 || qRed(c) + qGreen(c) + qBlue(c) < 40)
+        continue;
+      ++found;
+      EXPECT_GT(qRed(c), 3 * qGreen(c)) << y;  // 244, 33, 41, not 27, 180, 255
+      EXPECT_GT(qRed(c), 3 * qBlue(c)) << y;
+    }
+  EXPECT_GT(found, 0);
+}
+
 TEST(CurveSurfacesTest, FollowThePictureSize) {
   PictureRig p(kBlockMic, 700, 300);
   CurveRenderer& r = p.widget->Renderer();
