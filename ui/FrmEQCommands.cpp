@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWidget>
 #include <array>
 
 #include "platform/qt/QtPresetDialogs.h"
@@ -29,12 +30,18 @@ constexpr int kMenuWidth = 190;
 }  // namespace
 
 void FrmEQ::CreateCommands() {
-  MenuBar = new QMenuBar(Picture4);
+  // A menu bar spans the top of its parent: it gets a parent of its own
+  // that holds its place in the bar.
+  auto* menuHost = new QWidget(Picture4);
+  menuHost->setGeometry(kMenuLeft, 1, kMenuWidth, MainLayout::kBarHeight - 2);
+  MenuBar = new QMenuBar(menuHost);
   MenuBar->setNativeMenuBar(false);
-  MenuBar->setGeometry(kMenuLeft, 0, kMenuWidth, MainLayout::kBarHeight);
+  MenuBar->setFixedSize(kMenuWidth, MainLayout::kBarHeight - 2);
   MenuBar->setStyleSheet(
-      "QMenuBar { background: transparent; color: #dddddd; }"
-      "QMenuBar::item:selected { background: #3a4a60; }");
+      "QMenuBar { background: #1c222b; color: #dde3ea; border: 1px solid #3a4658;"
+      " border-radius: 3px; }"
+      "QMenuBar::item { padding: 2px 10px; background: transparent; }"
+      "QMenuBar::item:selected { background: #34506e; }");
 
   cmdFile = MenuBar->addMenu("File");
   cmdOpen = cmdFile->addAction("Preset File Open", this, [this] { cmdOpen_Click(); });

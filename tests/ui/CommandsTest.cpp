@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <memory>
@@ -384,6 +386,27 @@ TEST_F(Commands, SettingCopyAsksCopiesAndSendsEveryPerSettingAddress) {
   EXPECT_EQ(static_cast<int>(rig->processor.ParamWrites().size()), perSetting);
   for (const auto& wr : rig->processor.ParamWrites()) EXPECT_EQ(wr.selector, kSlotDisco);
   EXPECT_TRUE(rig->Differences().empty());
+}
+
+}  // namespace
+}  // namespace brelix::test
+
+namespace brelix::test {
+namespace {
+
+// The menu bar sits in the bottom bar between the connection button and
+// the controls placed from the bar's right end; its menus open from there.
+TEST_F(Commands, MenuBarIsShownInTheBottomBarBesideTheConnectionButton) {
+  ASSERT_TRUE(W().MenuBar->isVisible());
+  const QRect menu(W().MenuBar->mapTo(W().Picture4, QPoint(0, 0)), W().MenuBar->size());
+  EXPECT_GE(menu.left(), W().cmdConnectStatus->geometry().right());
+  EXPECT_LE(menu.right(), W().cmdModeCopy->geometry().left());
+  // Tall enough for its captions (a bare menu bar sizes itself to nothing).
+  EXPECT_GE(menu.height(), W().MenuBar->sizeHint().height());
+  const QImage shot = W().grab().toImage();
+  const QString path = QCoreApplication::applicationDirPath() + "/screenshots/console_menus.png";
+  QDir().mkpath(QFileInfo(path).path());
+  EXPECT_TRUE(shot.save(path));
 }
 
 }  // namespace
