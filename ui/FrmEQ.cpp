@@ -56,7 +56,6 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   ctx_.BusyUiHub().SetTarget(this);
   ctx_.Curve().Attach(*this, Picture1->Renderer());
   ctx_.Curve().SetRefresh(*this);
-  LinkTick = [this] { ctx_.Supervision().CommBaseTick(); };
   Form_Load();
   ConnectHandlers();
   CreateCommands();

@@ -30,6 +30,19 @@ constexpr int kMenuWidth = 190;
 }  // namespace
 
 void FrmEQ::CreateCommands() {
+  // The link tick paces the blink of the curve's selected marker: it counts
+  // from the curve's first frame and redraws the curve at each new phase.
+  LinkTick = [this] {
+    CurveModule& curve = ctx_.Curve();
+    GlobalValue& gv = ctx_.Model();
+    if (gv.BlinkTicks < 1 && curve.Blink.BlinkTicks >= 1) gv.BlinkTicks = 1;
+    ctx_.Supervision().CommBaseTick();
+  };
+  ctx_.Supervision().SetDrawWaveFrame([this] {
+    ctx_.Curve().Blink.BlinkPhase = ctx_.Model().BlinkPhase;
+    Picture1->Renderer().DrawWaveFrame();
+  });
+
   // A menu bar spans the top of its parent: it gets a parent of its own
   // that holds its place in the bar.
   auto* menuHost = new QWidget(Picture4);

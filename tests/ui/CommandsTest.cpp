@@ -411,3 +411,22 @@ TEST_F(Commands, MenuBarIsShownInTheBottomBarBesideTheConnectionButton) {
 
 }  // namespace
 }  // namespace brelix::test
+
+namespace brelix::test {
+namespace {
+
+TEST_F(Commands, TheSelectedMarkerBlinksEvery200msFromTheFirstFrame) {
+  rig->pump->RunFor(100);
+  ASSERT_GE(rig->ctx->Curve().Blink.BlinkTicks, 1);
+  std::vector<bool> phases;
+  for (int i = 0; i < 4; ++i) {
+    phases.push_back(rig->ctx->Curve().Blink.BlinkPhase);
+    rig->pump->RunFor(200);
+  }
+  EXPECT_NE(phases[0], phases[1]);
+  EXPECT_NE(phases[1], phases[2]);
+  EXPECT_NE(phases[2], phases[3]);
+}
+
+}  // namespace
+}  // namespace brelix::test
