@@ -38,7 +38,11 @@ function(brelix_test target)
   if(T_QT)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
+  set(env "QT_QPA_PLATFORM=offscreen")
+  if(BRELIX_SANITIZE)
+    list(APPEND env ${BRELIX_SANITIZER_ENV})
+  endif()
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "${env}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -138,6 +138,8 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(
     const std::int32_t mode = nextFrameMode != 0 ? nextFrameMode : selector;
     nextFrameMode = 0;
     if (mode < 0 || mode > 0xFC || address < 0 || address >= kParamCount) return std::nullopt;
+    // No defined address ends in 0xFD..0xFF; such a byte would read as a signal.
+    if ((address & 0xFF) > 0xFC) return std::nullopt;
     out[2] = static_cast<std::uint8_t>(mode);
     out[3] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
     out[4] = static_cast<std::uint8_t>(address & 0xFF);

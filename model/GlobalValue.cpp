@@ -173,6 +173,28 @@ void GlobalValue::WriteBlocks8To10() {
   PageAddrHi[kBlockCommon] = a - 1;
 }
 
+// State belongs in GlobalValueState, where ResetToDefaults reaches it; the
+// class itself adds only the defaults image.
+static_assert(sizeof(GlobalValue) == (sizeof(GlobalValueState) + alignof(void*) - 1) /
+                                             alignof(void*) * alignof(void*) +
+                                         sizeof(std::unique_ptr<const GlobalValueState>),
+              "a member of GlobalValue must live in GlobalValueState");
+
+GlobalValue::GlobalValue() = default;
+GlobalValue::~GlobalValue() = default;
+
+void GlobalValue::ResetToDefaults() {
+  if (defaults_ == nullptr) {
+    // Built on a fresh state, so earlier edits of this instance cannot leak
+    // into the image.
+    static_cast<GlobalValueState&>(*this) = *std::make_unique<GlobalValueState>();
+    InitParamTable();
+    defaults_ = std::make_unique<const GlobalValueState>(*this);
+    return;
+  }
+  static_cast<GlobalValueState&>(*this) = *defaults_;
+}
+
 void GlobalValue::InitParamTable() {
   Scales.Build();
   for (std::int32_t slot = kSlotSing; slot <= kSlotDefault; ++slot) WriteBlocks0To7(slot);

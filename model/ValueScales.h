@@ -62,6 +62,8 @@ class ValueScales {
   static std::int32_t ClampQIndex(std::int32_t v);
   static std::int32_t ClampShelfQIndex(std::int32_t v);
 
+  friend bool operator==(const ValueScales&, const ValueScales&) = default;
+
   // Address named by a three-field binding tag ("EQ,0,5" -> 5), -1 for a tag
   // that is not of that form, nullopt when a block or offset field is not a
   // number.

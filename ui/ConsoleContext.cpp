@@ -13,38 +13,33 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
                                              parts.transport ? *parts.transport : usb_, notifier_,
                                              linkUi_, settings_)),
-      busy_(busyUi_),
-      commSender_(std::make_unique<CommParamSender>(*link_, *model_)),
-      undoRedo_(std::make_unique<UndoRedo>(*model_, scheduler_, *this, busy_)),
-      undo_(parts.undo ? parts.undo : undoRedo_.get()),
-      curve_(
-          std::make_unique<CurveModule>(CurveServices{*model_, scheduler_, *this, *undo_, busy_})),
-      edit_(std::make_unique<ParamEdit>(*model_, *undo_, *this)),
-      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_, busyUi_,
-                                                 *undoRedo_)),
+      sender_(*link_, *model_),
+      busy_(transferUi_),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, sender_, busy_)),
+      undo_(parts.undo ? parts.undo : history_.get()),
+      curve_(std::make_unique<CurveModule>(
+          CurveServices{*model_, scheduler_, sender_, *undo_, busy_})),
+      edit_(std::make_unique<ParamEdit>(*model_, *undo_, sender_)),
+      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
+                                                 transferUi_, historyClear_)),
       supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
-                                                     notifier_, busy_, busyUi_)),
+                                                     notifier_, busy_, transferUi_)),
       ownFiles_(parts.files ? nullptr : std::make_unique<QtFileStore>()),
       programFolder_(parts.programFolder),
       userDataFolder_(parts.userDataFolder) {
-  // The main window's link timer drives the tick, from the window's
-  // creation until its close stops it.
-  supervision_->Stop();
-  undoRedo_->SetRefresh(busyUi_);
   if (parts.dialogs) dialogsHub_.SetTarget(parts.dialogs);
   presets_ = std::make_unique<PresetFiles>(*model_, parts.files ? *parts.files : *ownFiles_,
-                                           dialogsHub_, notifier_, *undoRedo_);
+                                           dialogsHub_, notifier_, *history_);
   presets_->SetSendLoadedFile([this] { return SendLoadedPreset(); });
-  copy_ = std::make_unique<SettingCopy>(*model_, *this, notifier_, busy_);
+  copy_ = std::make_unique<SettingCopy>(*model_, sender_, notifier_, busy_);
 }
 
 ConsoleContext::~ConsoleContext() = default;
 
 void ConsoleContext::StartUsb() {
-  const DeviceSettings& settings = link_->Settings();
   USB_Comm::SavedProperties saved;
-  saved.VendorID = USB_Comm::IdText(settings.VendorID);
-  saved.ProductID = USB_Comm::IdText(settings.ProductID);
+  saved.VendorID = USB_Comm::IdText(settings_.VendorID);
+  saved.ProductID = USB_Comm::IdText(settings_.ProductID);
   usb_.ReadProperties(saved);
 }
 
@@ -55,16 +50,6 @@ bool ConsoleContext::SendLoadedPreset() {
   const std::int32_t mode = link_->CurrentDeviceMode;
   if (!transfers_->WriteAllParams(mode)) return false;
   return transfers_->ReadAllParams(mode, false, BulkTransfers::kReadWrittenPage);
-}
-
-bool ConsoleContext::Online() const { return link_->DeviceOnline; }
-
-bool ConsoleContext::SendParam(std::int32_t address) {
-  return link_->DeviceOnline && commSender_->SendParam(address);
-}
-
-bool ConsoleContext::SendParamFor(std::int32_t address, std::int32_t setting) {
-  return link_->DeviceOnline && commSender_->SendParamFor(address, setting);
 }
 
 }  // namespace brelix

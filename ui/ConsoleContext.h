@@ -9,17 +9,17 @@
 #include "link/BusyScope.h"
 #include "link/CommParamSender.h"
 #include "link/Communications.h"
+#include "link/DeviceSettings.h"
 #include "link/LinkSupervision.h"
 #include "link/LinkUi.h"
 #include "link/ParamEdit.h"
-#include "link/ParamSender.h"
 #include "link/PresetFiles.h"
 #include "link/SettingCopy.h"
 #include "link/TransferUi.h"
 #include "link/USB_Comm.h"
 #include "link/UndoRedo.h"
 #include "model/GlobalValue.h"
-#include "model/UndoPoints.h"
+#include "model/UndoHistory.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/FileStore.h"
@@ -30,8 +30,8 @@
 
 namespace brelix {
 
-// Passes the link's calls on to the main window once it exists; until then
-// (and after it is gone) they go nowhere.
+// Pass the link's and the transfers' calls on to the main window once it
+// exists; until then (and after it is gone) they go nowhere.
 class LinkUiRelay : public LinkUi {
  public:
   void SetTarget(LinkUi* target) { target_ = target; }
@@ -49,46 +49,28 @@ class LinkUiRelay : public LinkUi {
   LinkUi* target_ = nullptr;
 };
 
-// The same for what whole operations and the undo history change in the
-// main window.
-class BusyUiRelay : public TransferUi, public UndoRefresh {
+class TransferUiRelay : public TransferUi {
  public:
-  void SetTarget(TransferUi* target) { target_ = target; }
-  void SetConsoleEnabled(bool enabled) override {
-    if (target_) target_->SetConsoleEnabled(enabled);
-  }
-  void SetProgressVisible(bool visible) override {
-    if (target_) target_->SetProgressVisible(visible);
-  }
-  void CloseRecordingMix() override {
-    if (target_) target_->CloseRecordingMix();
-  }
-  void SetModeDisplay(int mode) override {
-    if (target_) target_->SetModeDisplay(mode);
-  }
-  void SetFaderCap(int fader, int maxValue) override {
-    if (target_) target_->SetFaderCap(fader, maxValue);
-  }
+  void SetTarget(TransferUi* target) { target_ = target ? target : &null_; }
+  void SetConsoleEnabled(bool enabled) override { target_->SetConsoleEnabled(enabled); }
+  void CloseRecordingMix() override { target_->CloseRecordingMix(); }
+  void SetModeDisplay(int mode) override { target_->SetModeDisplay(mode); }
+  void SetFaderCap(int fader, int maxValue) override { target_->SetFaderCap(fader, maxValue); }
   void SetBassModeButton(int index, int value) override {
-    if (target_) target_->SetBassModeButton(index, value);
+    target_->SetBassModeButton(index, value);
   }
-  void SetBassAutoControl(int value) override {
-    if (target_) target_->SetBassAutoControl(value);
-  }
+  void SetBassAutoControl(int value) override { target_->SetBassAutoControl(value); }
   void SetBassAutoControl2(int index, int value) override {
-    if (target_) target_->SetBassAutoControl2(index, value);
+    target_->SetBassAutoControl2(index, value);
   }
-  void RefreshControlsFromTable() override {
-    if (target_) target_->RefreshControlsFromTable();
-  }
-  int ProgressShowContent() const override { return target_ ? target_->ProgressShowContent() : 0; }
-  int ProgressValue() const override { return target_ ? target_->ProgressValue() : 0; }
-  void SetProgressValue(int value) override {
-    if (target_) target_->SetProgressValue(value);
-  }
+  void RefreshControlsFromTable() override { target_->RefreshControlsFromTable(); }
+  int ProgressShowContent() const override { return target_->ProgressShowContent(); }
+  int ProgressValue() const override { return target_->ProgressValue(); }
+  void SetProgressValue(int value) override { target_->SetProgressValue(value); }
 
  private:
-  TransferUi* target_ = nullptr;
+  NullTransferUi null_;
+  TransferUi* target_ = &null_;
 };
 
 // The preset dialogs of the window once it has found its preset folder;
@@ -109,10 +91,11 @@ class PresetDialogsRelay : public PresetDialogs {
 };
 
 // One running console: the parameter model, the console's timers, the USB
-// control and the link, the curve engine, the busy state, the edit path.
-// Windows are thin views of it. Tests build it with the fake HID back end
-// or the simulated processor, a virtual clock and a virtual pump.
-class ConsoleContext : public ParamSender {
+// control, the link and its supervision, bulk transfers, undo, the curve
+// engine, the busy state and the edit path. Windows are thin views of it.
+// Tests build it with the fake HID back end or the simulated processor, a
+// virtual clock and a virtual pump.
+class ConsoleContext {
  public:
   using PumpFactory = std::function<std::unique_ptr<EventPump>(Scheduler&)>;
 
@@ -126,8 +109,7 @@ class ConsoleContext : public ParamSender {
     QString userDataFolder;
     // The transport the link uses; the USB control when null.
     Transport* transport = nullptr;
-    // Where edits take their undo points; the console's undo history when
-    // null.
+    // Where edits take their undo points; the console's history when null.
     UndoPoints* undo = nullptr;
     // Preset file access and dialogs; the real files and the window's
     // dialogs when null.
@@ -149,16 +131,16 @@ class ConsoleContext : public ParamSender {
   CurveModule& Curve() { return *curve_; }
   BusyState& Busy() { return busy_; }
   ParamEdit& Edit() { return *edit_; }
+  ParamSender& Sender() { return sender_; }
+  UndoRedo& History() { return *history_; }
   UndoPoints& Undo() { return *undo_; }
-  UndoRedo& History() { return *undoRedo_; }
   BulkTransfers& Transfers() { return *transfers_; }
   LinkSupervision& Supervision() { return *supervision_; }
   PresetFiles& Presets() { return *presets_; }
   SettingCopy& Copy() { return *copy_; }
   PresetDialogsRelay& PresetDialogsHub() { return dialogsHub_; }
-  ParamSender& Sender() { return *this; }
   LinkUiRelay& LinkUiHub() { return linkUi_; }
-  BusyUiRelay& BusyUiHub() { return busyUi_; }
+  TransferUiRelay& TransferUiHub() { return transferUi_; }
   const QString& ProgramFolder() const { return programFolder_; }
   const QString& UserDataFolder() const { return userDataFolder_; }
 
@@ -170,25 +152,31 @@ class ConsoleContext : public ParamSender {
   // it back, as one operation; false when either failed.
   bool SendLoadedPreset();
 
-  // ParamSender: command 0 through the link while online.
-  bool Online() const override;
-  bool SendParam(std::int32_t address) override;
-  bool SendParamFor(std::int32_t address, std::int32_t setting) override;
-
  private:
+  // The transfers clear the history after the table was replaced.
+  class HistoryClear final : public UndoHistory {
+   public:
+    explicit HistoryClear(ConsoleContext& ctx) : ctx_(ctx) {}
+    void ClearUndoHistory() override { ctx_.History().ClearUndoHistory(); }
+
+   private:
+    ConsoleContext& ctx_;
+  };
+  HistoryClear historyClear_{*this};
+
   std::unique_ptr<GlobalValue> model_;
   Scheduler scheduler_;
   std::unique_ptr<EventPump> pump_;
   Notifier& notifier_;
-  // The processor's identifiers, shared by the USB control and the link.
+  // The device's identifiers, shared by the USB control and the link.
   DeviceSettings settings_;
   USB_Comm usb_;
   LinkUiRelay linkUi_;
-  BusyUiRelay busyUi_;
+  TransferUiRelay transferUi_;
   std::unique_ptr<Communications> link_;
+  CommParamSender sender_;
   BusyState busy_;
-  std::unique_ptr<CommParamSender> commSender_;
-  std::unique_ptr<UndoRedo> undoRedo_;
+  std::unique_ptr<UndoRedo> history_;
   UndoPoints* undo_;
   std::unique_ptr<CurveModule> curve_;
   std::unique_ptr<ParamEdit> edit_;

@@ -53,9 +53,11 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   CreateControls();
   CreateTimers();
   ctx_.LinkUiHub().SetTarget(this);
-  ctx_.BusyUiHub().SetTarget(this);
+  ctx_.TransferUiHub().SetTarget(this);
   ctx_.Curve().Attach(*this, Picture1->Renderer());
   ctx_.Curve().SetRefresh(*this);
+  ctx_.History().SetRefresh(*this);
+  ctx_.Supervision().SetDrawWaveFrame([this] { Picture1->Redraw(); });
   Form_Load();
   ConnectHandlers();
   CreateCommands();
@@ -64,8 +66,10 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
 
 FrmEQ::~FrmEQ() {
   ctx_.LinkUiHub().SetTarget(nullptr);
-  ctx_.BusyUiHub().SetTarget(nullptr);
+  ctx_.TransferUiHub().SetTarget(nullptr);
   if (presetDialogs_) ctx_.PresetDialogsHub().SetTarget(nullptr);
+  ctx_.History().SetRefresh(nullUndoRefresh_);
+  ctx_.Supervision().SetDrawWaveFrame({});
   ctx_.Curve().SetRefresh(nullRefresh_);
   ctx_.Curve().Attach(nullSliders_, Picture1->Renderer());
   for (const auto& [name, id] : timers_) ctx_.Sched().RemoveTimer(id);
@@ -109,6 +113,9 @@ void FrmEQ::CreateControls() {
   Picture1 = new CurveWidget(ctx_.Curve(), gdi_, this);
   Picture4 = new Backdrop(this);
   Picture4->setGeometry(8, 324, MainLayout::kStartWidth - 15, MainLayout::kBarHeight);
+  ProgressBar1 = new C_ProgressBar(Picture4);
+  ProgressBar1->setGeometry(330, 2, 300, 21);
+  ProgressBar1->hide();
 
   MyScrollBar.assign(kSliderCount, nullptr);
   auto sized = [](auto& vec, int index) -> auto& {
@@ -242,12 +249,6 @@ void FrmEQ::CreateTimers() {
   auto add = [&](const char* name, int ms, std::function<void()> fn, bool on = false) {
     timers_[name] = s.AddTimer(ms, std::move(fn), on);
   };
-  add(
-      "tmrCommBaseTicks", 50,
-      [this] {
-        if (LinkTick) LinkTick();
-      },
-      true);
   // The curve's frame counter; the curve input counts its frames here.
   add(
       "Timer1", 1000, [] {}, true);
@@ -299,6 +300,7 @@ void FrmEQ::Form_Load() {
   ctx_.Model().CountMenuItems();
   CurrentPage = 0;
   PendingSendBand = 255;
+  ctx_.History().ClearUndoHistory();
   ctx_.Link().Log.SetCommLogSync(true);
   ctx_.Sched().SetEnabled(TimerId("Timer1"), true);
   Form_Resize();
@@ -317,10 +319,14 @@ bool FrmEQ::Form_QueryUnload() {
   ctx_.Link().AppClosing = true;
   // A reply wait that is running sees the flag and ends.
   QCoreApplication::processEvents();
-  for (const char* name : {"tmrNoOper", "tmrGradient", "tmrDrawWave", "Timer7", "tmrMoveTimeout",
-                           "tmrCommBaseTicks"}) {
-    ctx_.Sched().SetEnabled(TimerId(name), false);
+  const CurveInput& curve = ctx_.Curve().Input;
+  for (Scheduler::TimerId id :
+       {curve.tmrNoOper, curve.tmrGradient, curve.tmrDrawWave, curve.Timer7}) {
+    ctx_.Sched().SetEnabled(id, false);
   }
+  // Ends a running undo burst with its timer; nothing is undone after this.
+  ctx_.History().ClearUndoHistory();
+  ctx_.Supervision().Stop();
   if (!ctx_.Link().ReplyWaitActive()) return true;
   // Unloading inside a wait would free what the waiting frames still use:
   // the close is repeated once no wait runs.
@@ -543,7 +549,32 @@ void FrmEQ::DrawPageWave(bool keepTimersOff) {
 
 void FrmEQ::SetToneLabel(int value) { ToneLabel->SetValue(value); }
 
-void FrmEQ::SetConsoleEnabled(bool enabled) { setEnabled(enabled); }
+void FrmEQ::SetConsoleEnabled(bool enabled) {
+  setEnabled(enabled);
+  // The progress bar stands over the bottom bar's middle while the console
+  // is busy.
+  ProgressBar1->setVisible(!enabled);
+}
+
+void FrmEQ::SetModeDisplay(int mode) { cmdPreShow->SetValue(mode); }
+
+void FrmEQ::SetFaderCap(int fader, int maxValue) {
+  if (fader >= 0 && fader < 3) MyScrollBar[fader]->SetMaxValue(maxValue);
+}
+
+void FrmEQ::SetBassModeButton(int index, int value) {
+  if (index == 0 || index == 1) cmdBassMode[index]->SetValue(value);
+}
+
+void FrmEQ::SetBassAutoControl(int value) { cmdBassAutoControl->SetValue(value); }
+
+void FrmEQ::SetBassAutoControl2(int index, int value) {
+  if (index == 0 || index == 1) cmdBassAutoControl2[index]->SetValue(value);
+}
+
+void FrmEQ::SetProgressValue(int value) {
+  ProgressBar1->SetValue(static_cast<std::int16_t>(value));
+}
 
 std::int32_t FrmEQ::FindScrollBarByAddr(std::int32_t addr, std::int32_t position) {
   for (int i = 0; i < static_cast<int>(MyScrollBar.size()); ++i) {

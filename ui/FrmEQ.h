@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "link/BusyScope.h"
 #include "link/LinkUi.h"
 #include "link/TransferUi.h"
+#include "link/UndoRedo.h"
 #include "platform/PresetDialogs.h"
 #include "platform/Scheduler.h"
 #include "resources/ControlInventory.h"
@@ -46,6 +46,7 @@ using ListCtl = StandInList;
 class FrmEQ : public QWidget,
               public LinkUi,
               public TransferUi,
+              public UndoRefresh,
               public CurveSliders,
               public ControlsRefresh {
   Q_OBJECT
@@ -91,8 +92,17 @@ class FrmEQ : public QWidget,
   void SetToneLabel(int value) override;
   void ResetPagesAfterConnect() override { cmdPage_Init0(); }
 
-  // --- BusyUi ------------------------------------------------------------------
+  // --- TransferUi ---------------------------------------------------------------
   void SetConsoleEnabled(bool enabled) override;
+  void CloseRecordingMix() override;
+  void SetModeDisplay(int mode) override;
+  void SetFaderCap(int fader, int maxValue) override;
+  void SetBassModeButton(int index, int value) override;
+  void SetBassAutoControl(int value) override;
+  void SetBassAutoControl2(int index, int value) override;
+  int ProgressShowContent() const override { return ProgressBar1->ShowContent(); }
+  int ProgressValue() const override { return ProgressBar1->Value(); }
+  void SetProgressValue(int value) override;
 
   // --- parameter handlers (FrmEQHandlers.cpp) ----------------------------------
   void MyBTN_Click(int index);
@@ -137,18 +147,8 @@ class FrmEQ : public QWidget,
   void ShowLinkState();
   // The "Set Installer Password" entry (hidden unless asked for).
   void SetInstallerMenuVisible(bool visible);
-
-  // --- TransferUi (FrmEQCommands.cpp) ------------------------------------------
-  void SetProgressVisible(bool visible) override;
-  void CloseRecordingMix() override;
-  void SetModeDisplay(int mode) override;
-  void SetFaderCap(int fader, int maxValue) override;
-  void SetBassModeButton(int index, int value) override;
-  void SetBassAutoControl(int value) override;
-  void SetBassAutoControl2(int index, int value) override;
-  int ProgressShowContent() const override;
-  int ProgressValue() const override;
-  void SetProgressValue(int value) override;
+  // The caption of Command1, the allow state of the connection button.
+  QString Command1Caption() const;
 
   // The dialogs the commands open, until their windows exist on main. Each
   // does nothing while unset.
@@ -170,7 +170,7 @@ class FrmEQ : public QWidget,
   static constexpr const char* kAboutTitle = "About Brelix_Series";
   static constexpr int kToneResetMs = 500;
 
-  // Menus and the controls the commands add.
+  // Menus.
   QMenuBar* MenuBar = nullptr;
   QMenu* cmdFile = nullptr;
   QMenu* cmdDevice = nullptr;
@@ -185,9 +185,6 @@ class FrmEQ : public QWidget,
   QAction* cmdOfflineMode = nullptr;
   QAction* CmdAbout = nullptr;
   std::vector<QAction*> cmdModeLoad, cmdModeSave;
-  C_ProgressBar* C_ProgressBar1 = nullptr;
-  // The caption of Command1, the allow state of the connection button.
-  QString Command1Caption() const;
 
   // --- CurveSliders ------------------------------------------------------------
   std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override;
@@ -204,8 +201,6 @@ class FrmEQ : public QWidget,
   std::function<void()> ShowExitSave;
   // The device settings dialog's LoadValues while it is open.
   std::function<void()> DeviceSettingLoadValues;
-  // Link supervision's tick (every 50 ms from creation).
-  std::function<void()> LinkTick;
 
   // State.
   bool MainFormLoaded = false;
@@ -243,6 +238,7 @@ class FrmEQ : public QWidget,
   CurveWidget* Picture1 = nullptr;  // the curve picture
   Backdrop* Picture2 = nullptr;     // the title strip
   Backdrop* Picture4 = nullptr;     // the bottom bar
+  C_ProgressBar* ProgressBar1 = nullptr;
 
   // The tag each control carries, and the inventory row it came from.
   const QString& TagOf(const SkinnedControl* control) const;
@@ -289,6 +285,7 @@ class FrmEQ : public QWidget,
   QImage windowBackdrop_;
   NullCurveSliders nullSliders_;
   NullControlsRefresh nullRefresh_;
+  NullUndoRefresh nullUndoRefresh_;
 
   std::map<const SkinnedControl*, QString> tags_;
   std::map<const SkinnedControl*, const ControlRow*> rows_;

@@ -30,17 +30,13 @@ constexpr int kMenuWidth = 190;
 }  // namespace
 
 void FrmEQ::CreateCommands() {
-  // The link tick paces the blink of the curve's selected marker: it counts
-  // from the curve's first frame and redraws the curve at each new phase.
-  LinkTick = [this] {
-    CurveModule& curve = ctx_.Curve();
-    GlobalValue& gv = ctx_.Model();
-    if (gv.BlinkTicks < 1 && curve.Blink.BlinkTicks >= 1) gv.BlinkTicks = 1;
-    ctx_.Supervision().CommBaseTick();
-  };
+  // The link tick paces the blink of the curve's selected marker (the
+  // curve draws from its own copy of the phase); the window shows the curve
+  // from its creation, so the count starts here.
+  if (ctx_.Model().BlinkTicks < 1) ctx_.Model().BlinkTicks = 1;
   ctx_.Supervision().SetDrawWaveFrame([this] {
     ctx_.Curve().Blink.BlinkPhase = ctx_.Model().BlinkPhase;
-    Picture1->Renderer().DrawWaveFrame();
+    Picture1->Redraw();
   });
 
   // A menu bar spans the top of its parent: it gets a parent of its own
@@ -100,8 +96,8 @@ void FrmEQ::CreateCommands() {
   on(MBtnFlag2, &FrmEQ::MBtnFlag2_Click);
   on(cmdConnectStatus, &FrmEQ::cmdConnectStatus_Click);
 
-  C_ProgressBar1 = new C_ProgressBar(this);
-  C_ProgressBar1->hide();
+  // The progress bar shares the menu's place while the console is busy.
+  ProgressBar1->raise();
 
   if (!ctx_.PresetDialogsHub().HasTarget()) {
     presetDialogs_ = std::make_unique<QtPresetDialogs>(this, PresetFolderPath);
@@ -267,44 +263,8 @@ void FrmEQ::CmdAbout_Click() {
 // ---------------------------------------------------------------------------
 // What the transfers change in the window
 
-void FrmEQ::SetProgressVisible(bool visible) {
-  if (!visible) {
-    C_ProgressBar1->hide();
-    return;
-  }
-  const QSize size(240, 40);
-  C_ProgressBar1->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2,
-                              size.width(), size.height());
-  C_ProgressBar1->raise();
-  C_ProgressBar1->show();
-}
-
 void FrmEQ::CloseRecordingMix() {
   if (Dialogs.CloseRecordingMix) Dialogs.CloseRecordingMix();
-}
-
-void FrmEQ::SetModeDisplay(int mode) { cmdPreShow->SetValue(mode); }
-
-void FrmEQ::SetFaderCap(int fader, int maxValue) {
-  if (fader >= 0 && fader < 3) MyScrollBar[fader]->SetMaxValue(maxValue);
-}
-
-void FrmEQ::SetBassModeButton(int index, int value) {
-  if (index == 0 || index == 1) cmdBassMode[index]->SetValue(value);
-}
-
-void FrmEQ::SetBassAutoControl(int value) { cmdBassAutoControl->SetValue(value); }
-
-void FrmEQ::SetBassAutoControl2(int index, int value) {
-  if (index == 0 || index == 1) cmdBassAutoControl2[index]->SetValue(value);
-}
-
-int FrmEQ::ProgressShowContent() const { return C_ProgressBar1->ShowContent(); }
-
-int FrmEQ::ProgressValue() const { return C_ProgressBar1->Value(); }
-
-void FrmEQ::SetProgressValue(int value) {
-  C_ProgressBar1->SetValue(static_cast<std::int16_t>(value));
 }
 
 }  // namespace brelix

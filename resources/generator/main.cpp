@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   }
   // Text needs the font machinery; no display is needed to draw into images.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  int appArgc = 1;
+  QGuiApplication app(appArgc, argv);
   QString error;
   if (!brelix::skingen::CaptionFont::Load(error)) {
     std::fprintf(stderr, "brelix_skingen: %s\n", qPrintable(error));

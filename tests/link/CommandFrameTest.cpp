@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -205,6 +206,30 @@ TEST_F(CommandFrameTest, UnknownCommandsAndAddressesAreRefused) {
   EXPECT_FALSE(Build(11, 0, 3000));
   model_->BassMode = 2;
   EXPECT_FALSE(Build(0, 0, 5));
+}
+
+// Address bytes travel in the header, where 0xFD..0xFF would read as the
+// processor's signals or a new frame.
+TEST_F(CommandFrameTest, AddressesWhoseLowByteIsASignalAreRefused) {
+  for (int command : {0, 1, 2, 3, 11}) {
+    for (int address : {0xFD, 0xFE, 0xFF, 0x3FE, 0x8FF, 0xAFD}) {
+      SCOPED_TRACE(testing::Message() << "command " << command << " address " << address);
+      EXPECT_FALSE(Build(command, 0, address));
+    }
+  }
+  EXPECT_TRUE(Build(1, 0, 0x3FC));
+}
+
+TEST_F(CommandFrameTest, BypassedBandAtTheTopOfTheRangeIsRefusedWithoutOverflow) {
+  ParamSlot& band = model_->ParamTable.At(kSlotSing, 5);
+  band.Kind = kKindEqBand;
+  band.Bypass = kTrue;
+  for (int freq : {std::numeric_limits<std::int32_t>::max(),
+                   std::numeric_limits<std::int32_t>::max() - 29999}) {
+    SCOPED_TRACE(freq);
+    band.Freq = freq;
+    EXPECT_FALSE(Build(0, 0, 5));
+  }
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ConsoleEndToEnd, ConnectReadsTheProcessorAndEveryPageShowsIt) {
   EXPECT_EQ(rig->processor.RequestCount(9), 1);
   EXPECT_EQ(rig->processor.RequestCount(11), 7);
   EXPECT_TRUE(rig->W().isEnabled());
-  EXPECT_FALSE(rig->W().C_ProgressBar1->isVisible());
+  EXPECT_FALSE(rig->W().ProgressBar1->isVisible());
   EXPECT_EQ(rig->W().CurrentPage, 0);
   EXPECT_FLOAT_EQ(rig->W().MyScrollBar[1]->Value(), 44.0f);
   for (const Marked& m : marked) {
@@ -81,7 +81,7 @@ TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconne
   EXPECT_FALSE(rig->Link().DeviceOnline);
   EXPECT_FALSE(rig->ctx->Busy().Busy());
   EXPECT_TRUE(rig->W().isEnabled());
-  EXPECT_FALSE(rig->W().C_ProgressBar1->isVisible());
+  EXPECT_FALSE(rig->W().ProgressBar1->isVisible());
   EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 0);
   EXPECT_EQ(rig->W().windowTitle(), "Brelix_Series - Disconnected");
   EXPECT_EQ(rig->ctx->History().UndoPos, -1);

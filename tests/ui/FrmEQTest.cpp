@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
 
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingNotifier.h"
@@ -56,11 +55,10 @@ class ConsoleFixture : public ::testing::Test {
     for (std::uint8_t b : search) sum += b;
     search.push_back(static_cast<std::uint8_t>(sum & 0xFF));
     ctx_->Link().SendFrame(search);
-    // These tests check the window against the console's defaults: the
-    // link tick must not read the processor's pattern pages over them.
-    ctx_->Sched().SetEnabled(W().TimerId("tmrCommBaseTicks"), false);
     pump_->RunFor(100);
     ASSERT_TRUE(ctx_->Link().DeviceOnline);
+    // The full read that follows the connect.
+    pump_->RunFor(5000);
   }
 
   GlobalValue& Gv() { return ctx_->Model(); }
@@ -136,7 +134,6 @@ TEST_F(ConsoleFixture, ModeFolderFallsBackWhenTheProgramsFolderCannotHoldIt) {
   w_.reset();
   ctx_.reset();
   Build(dir_.path() + "/blocker");
-  // The per-user data folder is the application's own: the files go there.
   EXPECT_EQ(W().PresetFolderPath, dir_.path() + "/data");
   EXPECT_TRUE(QDir(dir_.path() + "/data").exists());
   // The rest of the start-up does not depend on it.
@@ -160,7 +157,7 @@ TEST_F(ConsoleFixture, AnsweringNoClosesAtOnce) {
   EXPECT_EQ(saveDialogs, 0);
   EXPECT_FALSE(W().MainFormLoaded);
   EXPECT_TRUE(ctx_->Link().AppClosing);
-  EXPECT_FALSE(ctx_->Sched().Enabled(W().TimerId("tmrCommBaseTicks")));
+  EXPECT_FALSE(ctx_->Supervision().Running());
 }
 
 TEST_F(ConsoleFixture, AnsweringYesOpensTheSaveDialogFirstThenCloses) {
@@ -246,6 +243,7 @@ TEST_F(ConsoleFixture, QAt79Sends80ToTheMusicFaderAt80NothingAndUpperCaseNothing
 
   // The other keys step their faders; the common faders take no undo point.
   W().MyScrollBar[2]->SetValue(0);
+  W().MyScrollBar[1]->SetValue(23);
   W().Form_KeyPress('d');
   W().Form_KeyPress('e');
   W().Form_KeyPress('s');
