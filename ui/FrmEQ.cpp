@@ -141,8 +141,10 @@ void FrmEQ::CreateControls() {
       connect(s, &SliderCtl::Scroll, this, [this, i = row.index] { MyScrollBar_Scroll(i); });
       made = s;
     } else if (row.kind == CtlKind::List) {
-      auto* l = new ListCtl(gdi_, skinView_, host);
-      l->SetShowType(row.showType);
+      MComboBox::Row design;
+      design.showType = row.showType;
+      if (!row.specialFeature.empty()) design.specialFeature = row.specialFeature;
+      auto* l = MComboBox::Create(design, gdi_, skinView_, host);
       sized(MyComboBox, row.index) = l;
       made = l;
     } else {

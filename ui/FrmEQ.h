@@ -26,7 +26,8 @@
 #include "ui/Backdrop.h"
 #include "ui/ConsoleContext.h"
 #include "ui/MainLayout.h"
-#include "ui/StandInControls.h"
+#include "skin/MBtnFlag.h"
+#include "skin/MComboBox.h"
 
 class QAction;
 class QMenu;
@@ -37,8 +38,8 @@ namespace brelix {
 // The control classes the window hosts. The stand-ins give way to the
 // skinned button and list here.
 using SliderCtl = MScrollBar;
-using ButtonCtl = StandInButton;
-using ListCtl = StandInList;
+using ButtonCtl = MBtnFlag;
+using ListCtl = MComboBox;
 
 // The main window: frame, title strip, page tabs, the eight page panels, the
 // curve picture and the bottom bar, built from the control inventory. A

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <memory>
+
+#include "tests/ui/DialogRig.h"
+#include "ui/FrmProgramManager.h"
+
+namespace brelix {
+namespace {
+
+constexpr std::int32_t kKeyLock = 2574;
+constexpr std::int32_t kUserLevel = 2592;
+
+class FrmProgramManagerTest : public ::testing::Test, public test::DialogRig {
+ protected:
+  FrmProgramManagerTest() {
+    h->Connect();
+    h->processor.SetPassword(0, {4, 3, 2, 1});
+    h->processor.SetPassword(2, {6, 5, 4, 3, 2, 1});
+  }
+
+  std::unique_ptr<FrmProgramManager> Open() {
+    auto w = std::make_unique<FrmProgramManager>(Context());
+    w->show();
+    return w;
+  }
+  std::vector<std::vector<std::uint8_t>> PasswordFrames() const {
+    return h->processor.FramesWithCommand(8);
+  }
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> out;
+    for (const auto& m : h->notifier.Messages()) out.push_back(m.text);
+    return out;
+  }
+};
+
+TEST_F(FrmProgramManagerTest, OpensLockedWithTheOptionsOfTheTable) {
+  h->model.ParamTable.At(0, kKeyLock).Value = 1;
+  h->model.ParamTable.At(0, kUserLevel).Value = 0;
+  const std::size_t frames = h->processor.ReceivedFrames().size();
+  auto w = Open();
+  EXPECT_EQ(w->windowTitle(), QStringLiteral("密码管理"));
+  EXPECT_EQ(w->size(), QSize(465, 369));
+  EXPECT_TRUE(w->Option1(1)->isChecked());
+  EXPECT_EQ(w->Option1(1)->text(), QStringLiteral("启用"));
+  EXPECT_TRUE(w->Option2(0)->isChecked());
+  EXPECT_EQ(w->Option2(0)->text(), QStringLiteral("来宾"));
+  EXPECT_EQ(h->processor.ReceivedFrames().size(), frames);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_FALSE(w->Option1(i)->isEnabled());
+    EXPECT_FALSE(w->Option2(i)->isEnabled());
+  }
+  for (int n = 2; n <= 7; ++n) EXPECT_FALSE(w->Text(n)->isEnabled()) << n;
+  EXPECT_FALSE(w->Command(6)->isEnabled());
+  EXPECT_FALSE(w->Command(7)->isEnabled());
+  EXPECT_TRUE(w->Text(8)->isEnabled());
+  EXPECT_TRUE(w->Text(9)->isEnabled());
+  // Password fields: no clear echo, no input method, the level's length.
+  for (int n = 2; n <= 9; ++n) {
+    SCOPED_TRACE(n);
+    const QLineEdit* t = w->Text(n);
+    EXPECT_EQ(t->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(t->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(t->maxLength(), (n == 5 || n == 6 || n == 7 || n == 8) ? 4 : 6);
+  }
+  EXPECT_EQ(w->Frame(5)->title(), QStringLiteral("自动键盘锁："));
+}
+
+struct RefusedCase {
+  const char* name;
+  int field;  // 8 keyboard lock, 9 administrator
+  const char16_t* text;
+  const char* message;
+};
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class FrmProgramManagerRefusals : public FrmProgramManagerTest,
+                                  public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(FrmProgramManagerRefusals, ShowTheirMessageAndSendNothing) {
+  const RefusedCase& c = GetParam();
+  auto w = Open();
+  w->Text(c.field)->setText(QString::fromUtf16(c.text));
+  c.field == 8 ? w->Command4_Click() : w->Command5_Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
+  EXPECT_EQ(h->notifier.Messages()[0].icon, MsgIcon::Exclamation);
+  EXPECT_TRUE(PasswordFrames().empty());
+  EXPECT_EQ(w->Text(c.field)->text(), QString::fromUtf16(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FrmProgramManagerRefusals,
+    ::testing::Values(RefusedCase{"ThreeDigits", 8, u"123", "密码请输入4位!"},
+                      RefusedCase{"Letter", 8, u"12a4", "密码只能输入数字0~9"},
+                      RefusedCase{"Minus", 8, u"-123", "密码只能输入数字0~9"},
+                      RefusedCase{"Point", 8, u"1.23", "密码只能输入数字0~9"},
+                      RefusedCase{"Blank", 8, u"12 4", "密码只能输入数字0~9"},
+                      RefusedCase{"FullWidthDigit", 8, u"12\uFF134", "密码只能输入数字0~9"},
+                      RefusedCase{"ArabicIndicDigit", 9, u"65432\u0661", "密码只能输入数字0~9"},
+                      RefusedCase{"FiveAdminDigits", 9, u"65432", "密码请输入6位!"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrmProgramManagerTest, EmptyFieldOnlyTakesTheFocus) {
+  auto w = Open();
+  w->Command4_Click();
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(PasswordFrames().empty());
+}
+
+TEST_F(FrmProgramManagerTest, OfflineEveryButtonRefuses) {
+  h->link.GoOffline();
+  auto w = Open();
+  h->notifier.Clear();
+  w->Text(8)->setText("4321");
+  w->Command4_Click();
+  w->Command5_Click();
+  w->Command6_Click();
+  w->Command7_Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>(4, "未联机时，不可执行此操作！"));
+  EXPECT_TRUE(PasswordFrames().empty());
+}
+
+TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
+  h->model.ParamTable.At(0, kUserLevel).Value = 1;
+  auto w = Open();
+  w->Text(9)->setText("111111");
+  w->Command5_Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"密码错误！"});
+  EXPECT_FALSE(w->Option2(0)->isEnabled());
+
+  w->Text(9)->setText("654321");
+  w->Command5_Click();
+  EXPECT_EQ(Texts().size(), 1u);
+  EXPECT_TRUE(w->Option2(0)->isEnabled());
+  EXPECT_TRUE(w->Option2(1)->isEnabled());
+  for (int n = 2; n <= 7; ++n) EXPECT_TRUE(w->Text(n)->isEnabled()) << n;
+  EXPECT_TRUE(w->Command(6)->isEnabled());
+  EXPECT_TRUE(w->Command(7)->isEnabled());
+  EXPECT_FALSE(w->Option1(0)->isEnabled());  // the keyboard lock has its own password
+
+  // A refused keyboard-lock password keeps the administrator's grants.
+  w->Text(8)->setText("9999");
+  w->Command4_Click();
+  EXPECT_TRUE(w->Command(6)->isEnabled());
+  w->Text(8)->setText("4321");
+  w->Command4_Click();
+  EXPECT_TRUE(w->Option1(0)->isEnabled());
+  EXPECT_TRUE(w->Option1(1)->isEnabled());
+
+  const auto frames = PasswordFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(frames[1][3], 2);  // level
+  EXPECT_EQ(frames[1][4], 0);  // verify
+  EXPECT_EQ(std::vector<std::uint8_t>(frames[1].begin() + 6, frames[1].begin() + 12),
+            (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}));
+  // The digits are not kept once the frame has gone.
+  for (std::uint8_t d : h->model.PwdDigits) EXPECT_EQ(d, 0);
+
+  // Guest: stored and sent.
+  w->Option2(0)->click();
+  EXPECT_EQ(h->model.ParamTable.At(0, kUserLevel).Value, 0);
+  EXPECT_EQ(SentValues(kUserLevel), std::vector<std::int32_t>{0});
+  w->Option1(1)->click();
+  EXPECT_EQ(h->model.ParamTable.At(0, kKeyLock).Value, 1);
+  EXPECT_EQ(SentValues(kKeyLock), std::vector<std::int32_t>{1});
+}
+
+TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
+  auto w = Open();
+  w->Text(9)->setText("654321");
+  w->Command5_Click();
+  const std::size_t verified = PasswordFrames().size();
+
+  struct Step {
+    const char16_t *old, *neu, *confirm;
+    const char* message;
+  };
+  const Step steps[] = {
+      {u"", u"111111", u"111111", "原始密码请输入!"},
+      {u"65432x", u"111111", u"111111", "原始密码只能输入数字0~9"},
+      {u"654321", u"", u"111111", "新密码请输入!"},
+      {u"654321", u"11111", u"111111", "新密码请输入6位!"},
+      {u"654321", u"111111", u"１11111", "确认密码只能输入数字0~9"},
+      {u"654321", u"111111", u"222222", "新密码和确认密码不一致！"},
+  };
+  for (const Step& s : steps) {
+    h->notifier.Clear();
+    w->Text(2)->setText(QString::fromUtf16(s.old));
+    w->Text(3)->setText(QString::fromUtf16(s.neu));
+    w->Text(4)->setText(QString::fromUtf16(s.confirm));
+    w->Command6_Click();
+    EXPECT_EQ(Texts(), std::vector<std::string>{s.message});
+  }
+  EXPECT_EQ(PasswordFrames().size(), verified);
+
+  h->notifier.Clear();
+  w->Text(4)->setText("111111");
+  w->Command6_Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改成功！"});
+  EXPECT_EQ(h->processor.Password(2), (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1}));
+  h->notifier.Clear();
+  w->Command6_Click();  // the old password is no longer the processor's
+  EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改失败！"});
+  EXPECT_EQ(w->Text(3)->text(), QStringLiteral("111111"));
+
+  h->notifier.Clear();
+  w->Text(5)->setText("4321");
+  w->Text(6)->setText("5555");
+  w->Text(7)->setText("5555");
+  w->Command7_Click();
+  EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改成功！"});
+  EXPECT_EQ(h->processor.Password(0), (std::vector<std::uint8_t>{5, 5, 5, 5}));
+}
+
+TEST_F(FrmProgramManagerTest, TheLogShowsStarsForEveryDigit) {
+  h->link.Log.SetCommLogOn(true);
+  auto w = Open();
+  w->Text(9)->setText("654321");
+  w->Command5_Click();
+  const std::string& log = h->link.Log.CommLogText();
+  // Header FE,08,00,02,00,length, then six hidden digits and the hidden sum.
+  EXPECT_NE(log.find("发送: FE,08,00,02,00,0D,**,**,**,**,**,**,**"), std::string::npos) << log;
+  EXPECT_EQ(log.find(",06,05,04"), std::string::npos) << log;
+}
+
+TEST_F(FrmProgramManagerTest, ClosingLocksBothLevelsAgainWhileOnline) {
+  auto w = Open();
+  w->close();
+  const auto frames = PasswordFrames();
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0][3], 0);
+  EXPECT_EQ(frames[0][4], 2);
+  EXPECT_EQ(frames[1][3], 2);
+  EXPECT_EQ(frames[1][4], 2);
+
+  h->link.GoOffline();
+  auto offline = Open();
+  offline->close();
+  EXPECT_EQ(PasswordFrames().size(), 2u);
+}
+
+TEST_F(FrmProgramManagerTest, Screenshot) {
+  auto w = Open();
+  w->Text(8)->setText("12");
+  const QImage img = Shot(*w, "frm_program_manager.png");
+  ASSERT_FALSE(img.isNull());
+  EXPECT_EQ(img.size(), QSize(465, 369));
+  for (int n = 2; n <= 9; ++n)
+    EXPECT_TRUE(w->Text(n)->parentWidget()->rect().contains(w->Text(n)->geometry())) << n;
+}
+
+}  // namespace
+}  // namespace brelix
