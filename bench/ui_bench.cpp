@@ -80,3 +80,61 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+// --- one slider edit against the simulated processor --------------------------
+
+#include "tests/support/FakeHidBackend.h"
+#include "tests/support/RecordingNotifier.h"
+#include "tests/support/SimulatedProcessor.h"
+#include "tests/support/SimulatedProcessorHid.h"
+#include "tests/support/VirtualClock.h"
+#include "tests/support/VirtualPump.h"
+
+namespace {
+
+// The console on virtual time with the simulated processor on the fake HID
+// bus, answering at once: what is measured is the console's own work.
+struct SimulatedConsole {
+  explicit SimulatedConsole(const QString& folder)
+      : ctx({clock,
+             [this](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
+               auto p = std::make_unique<brelix::VirtualPump>(clock, s);
+               pump = p.get();
+               return p;
+             },
+             notifier, bus, folder, folder}) {
+    processor.SetLatencyMs(0);
+  }
+  brelix::VirtualClock clock;
+  brelix::RecordingNotifier notifier;
+  brelix::FakeHidBackend bus;
+  brelix::SimulatedProcessor processor{clock};
+  brelix::SimulatedProcessorHid hid{bus, processor, clock};
+  brelix::VirtualPump* pump = nullptr;
+  brelix::ConsoleContext ctx;
+};
+
+// From the fader's Scroll to the processor's acknowledgement of its send.
+void BM_SliderEditRoundTrip(benchmark::State& state) {
+  QTemporaryDir dir;
+  auto console = std::make_unique<SimulatedConsole>(dir.path());
+  brelix::FrmEQ window(console->ctx, 1080);
+  window.show();
+  while (!(console->ctx.Link().DeviceOnline && console->processor.RequestCount(14) > 0 &&
+           !console->ctx.Busy().Busy()))
+    console->pump->PumpOnce();
+  brelix::MScrollBar* fader = window.MyScrollBar[1];
+  const std::size_t before = console->processor.ParamWrites().size();
+  float v = 10;
+  for (auto _ : state) {
+    v = v == 10 ? 11 : 10;
+    fader->SetValue(v);
+    emit fader->Scroll();
+  }
+  const auto sent = console->processor.ParamWrites().size() - before;
+  if (sent != static_cast<std::size_t>(state.iterations())) state.SkipWithError("edit not sent");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SliderEditRoundTrip)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -188,8 +188,7 @@ void Communications::FailLink() {
 
 void Communications::GoOffline() {
   DeviceOnline = false;
-  ui_.SetConnectStatus(0);
-  ui_.SetCaption(kCaptionDisconnected);
+  ui_.ShowLinkState(DeviceOnline, OfflineMode);
   ui_.SetStatusText("已连断开连接");
 }
 
@@ -259,8 +258,7 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
   ui_.ResetPagesAfterConnect();
   Log.AddEntry("已进入联机！");
   DeviceOnline = true;
-  ui_.SetConnectStatus(1);
-  ui_.SetCaption(kCaptionConnected);
+  ui_.ShowLinkState(DeviceOnline, OfflineMode);
   ui_.SetStatusText("已联机");
   FullReadPending = true;
 }

@@ -43,8 +43,6 @@ class Communications : private ReplyParser::Events {
   static constexpr std::int32_t kKeyNeutral = 5;
   static constexpr std::string_view kTimeoutMessage =
       "Connection for data transmission timed out. The device is disconnected.";
-  static constexpr std::string_view kCaptionConnected = "Brelix_Series - Connected";
-  static constexpr std::string_view kCaptionDisconnected = "Brelix_Series - Disconnected";
 
   Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump, Transport& transport,
                  Notifier& notifier, LinkUi& ui, const DeviceSettings& settings);

@@ -51,8 +51,8 @@ PresetFiles::Result PresetFiles::LoadPresetFile(const std::string& path) {
 
   model_.FileParamTable = *parsed;
   undo_.ClearUndoHistory();
-  if (sendLoaded_) sendLoaded_();
-  return {true, {}};
+  const bool sent = !sendLoaded_ || sendLoaded_();
+  return {sent, {}};
 }
 
 PresetFiles::Result PresetFiles::SavePresetFile(const std::string& path) {

@@ -30,12 +30,14 @@ class PresetFiles {
       : model_(model), files_(files), dialogs_(dialogs), notifier_(notifier), undo_(undo) {}
 
   // What a loaded file goes on to: writing slot 0 of FileParamTable to the
-  // processor and reading it back. Nothing until the bulk transfers exist.
-  void SetSendLoadedFile(std::function<void()> send) { sendLoaded_ = std::move(send); }
+  // processor and reading it back; false when that failed. Nothing until
+  // the bulk transfers exist.
+  void SetSendLoadedFile(std::function<bool()> send) { sendLoaded_ = std::move(send); }
 
   // Reads a preset file into FileParamTable, clears the undo history and
   // sends the file. The whole file is checked first: a refused file shows
-  // why and changes nothing.
+  // why and changes nothing. ok only when the file was also sent (the
+  // transfer reports its own failures).
   Result LoadPresetFile(const std::string& path);
   // Writes ParamTable whole; a failed write leaves the old file as it was.
   Result SavePresetFile(const std::string& path);
@@ -59,7 +61,7 @@ class PresetFiles {
   PresetDialogs& dialogs_;
   Notifier& notifier_;
   UndoRedo& undo_;
-  std::function<void()> sendLoaded_;
+  std::function<bool()> sendLoaded_;
 };
 
 }  // namespace brelix

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "model/ParamSlotTable.h"
+#include "model/UndoHistory.h"
 #include "model/UndoPoints.h"
 #include "platform/Scheduler.h"
 
@@ -28,7 +29,7 @@ class NullUndoRefresh final : public UndoRefresh {
 
 // Undo and redo of the page parameters (addresses below 2048) of the
 // current setting, as whole snapshots in a ring of 30.
-class UndoRedo final : public UndoPoints {
+class UndoRedo final : public UndoPoints, public UndoHistory {
  public:
   static constexpr int kSnapshotCount = 30;
   static constexpr int kUndoAddrCount = kFirstCommonAddr;
@@ -58,7 +59,7 @@ class UndoRedo final : public UndoPoints {
 
   // Forgets every state (the snapshots stay but become unreachable) and ends
   // a running burst.
-  void ClearUndoHistory();
+  void ClearUndoHistory() override;
   // Snapshot before an edit. The edit starts a new line of history: the
   // states that redo could have returned to are dropped.
   void PushUndo() override;

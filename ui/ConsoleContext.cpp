@@ -1,5 +1,7 @@
 #include "ui/ConsoleContext.h"
 
+#include "platform/qt/QtFileStore.h"
+
 namespace brelix {
 
 ConsoleContext::ConsoleContext(const Parts& parts)
@@ -22,8 +24,15 @@ ConsoleContext::ConsoleContext(const Parts& parts)
                                                  transferUi_, historyClear_)),
       supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
                                                      notifier_, busy_, transferUi_)),
+      ownFiles_(parts.files ? nullptr : std::make_unique<QtFileStore>()),
       programFolder_(parts.programFolder),
-      userDataFolder_(parts.userDataFolder) {}
+      userDataFolder_(parts.userDataFolder) {
+  if (parts.dialogs) dialogsHub_.SetTarget(parts.dialogs);
+  presets_ = std::make_unique<PresetFiles>(*model_, parts.files ? *parts.files : *ownFiles_,
+                                           dialogsHub_, notifier_, *history_);
+  presets_->SetSendLoadedFile([this] { return SendLoadedPreset(); });
+  copy_ = std::make_unique<SettingCopy>(*model_, sender_, notifier_, busy_);
+}
 
 ConsoleContext::~ConsoleContext() = default;
 
@@ -32,6 +41,15 @@ void ConsoleContext::StartUsb() {
   saved.VendorID = USB_Comm::IdText(settings_.VendorID);
   saved.ProductID = USB_Comm::IdText(settings_.ProductID);
   usb_.ReadProperties(saved);
+}
+
+bool ConsoleContext::SendLoadedPreset() {
+  // One operation: the window stays disabled between the write and the
+  // read back, so no edit lands between them.
+  BusyScope busy(busy_);
+  const std::int32_t mode = link_->CurrentDeviceMode;
+  if (!transfers_->WriteAllParams(mode)) return false;
+  return transfers_->ReadAllParams(mode, false, BulkTransfers::kReadWrittenPage);
 }
 
 }  // namespace brelix

@@ -13,6 +13,8 @@
 #include "link/LinkSupervision.h"
 #include "link/LinkUi.h"
 #include "link/ParamEdit.h"
+#include "link/PresetFiles.h"
+#include "link/SettingCopy.h"
 #include "link/TransferUi.h"
 #include "link/USB_Comm.h"
 #include "link/UndoRedo.h"
@@ -20,8 +22,10 @@
 #include "model/UndoHistory.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
+#include "platform/FileStore.h"
 #include "platform/HidBackend.h"
 #include "platform/Notifier.h"
+#include "platform/PresetDialogs.h"
 #include "platform/Scheduler.h"
 
 namespace brelix {
@@ -31,11 +35,8 @@ namespace brelix {
 class LinkUiRelay : public LinkUi {
  public:
   void SetTarget(LinkUi* target) { target_ = target; }
-  void SetConnectStatus(int value) override {
-    if (target_) target_->SetConnectStatus(value);
-  }
-  void SetCaption(std::string_view caption) override {
-    if (target_) target_->SetCaption(caption);
+  void ShowLinkState(bool deviceOnline, bool offlineMode) override {
+    if (target_) target_->ShowLinkState(deviceOnline, offlineMode);
   }
   void SetToneLabel(int value) override {
     if (target_) target_->SetToneLabel(value);
@@ -72,6 +73,23 @@ class TransferUiRelay : public TransferUi {
   TransferUi* target_ = &null_;
 };
 
+// The preset dialogs of the window once it has found its preset folder;
+// until then every dialog is cancelled.
+class PresetDialogsRelay : public PresetDialogs {
+ public:
+  void SetTarget(PresetDialogs* target) { target_ = target; }
+  bool HasTarget() const { return target_ != nullptr; }
+  std::string ShowOpenPresetDialog(std::string& extension) override {
+    return target_ ? target_->ShowOpenPresetDialog(extension) : std::string();
+  }
+  std::string ShowSavePresetDialog(std::string& extension) override {
+    return target_ ? target_->ShowSavePresetDialog(extension) : std::string();
+  }
+
+ private:
+  PresetDialogs* target_ = nullptr;
+};
+
 // One running console: the parameter model, the console's timers, the USB
 // control, the link and its supervision, bulk transfers, undo, the curve
 // engine, the busy state and the edit path. Windows are thin views of it.
@@ -93,6 +111,10 @@ class ConsoleContext {
     Transport* transport = nullptr;
     // Where edits take their undo points; the console's history when null.
     UndoPoints* undo = nullptr;
+    // Preset file access and dialogs; the real files and the window's
+    // dialogs when null.
+    FileStore* files = nullptr;
+    PresetDialogs* dialogs = nullptr;
   };
 
   explicit ConsoleContext(const Parts& parts);
@@ -114,6 +136,9 @@ class ConsoleContext {
   UndoPoints& Undo() { return *undo_; }
   BulkTransfers& Transfers() { return *transfers_; }
   LinkSupervision& Supervision() { return *supervision_; }
+  PresetFiles& Presets() { return *presets_; }
+  SettingCopy& Copy() { return *copy_; }
+  PresetDialogsRelay& PresetDialogsHub() { return dialogsHub_; }
   LinkUiRelay& LinkUiHub() { return linkUi_; }
   TransferUiRelay& TransferUiHub() { return transferUi_; }
   const QString& ProgramFolder() const { return programFolder_; }
@@ -122,6 +147,10 @@ class ConsoleContext {
   // Loads the USB control with the device's identifiers; it then polls
   // and reopens the device on its own.
   void StartUsb();
+
+  // Writes the preset just loaded to the processor's current mode and reads
+  // it back, as one operation; false when either failed.
+  bool SendLoadedPreset();
 
  private:
   // The transfers clear the history after the table was replaced.
@@ -153,6 +182,10 @@ class ConsoleContext {
   std::unique_ptr<ParamEdit> edit_;
   std::unique_ptr<BulkTransfers> transfers_;
   std::unique_ptr<LinkSupervision> supervision_;
+  std::unique_ptr<FileStore> ownFiles_;
+  PresetDialogsRelay dialogsHub_;
+  std::unique_ptr<PresetFiles> presets_;
+  std::unique_ptr<SettingCopy> copy_;
   QString programFolder_;
   QString userDataFolder_;
 };

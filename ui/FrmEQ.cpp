@@ -59,12 +59,15 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   ctx_.History().SetRefresh(*this);
   ctx_.Supervision().SetDrawWaveFrame([this] { Picture1->Redraw(); });
   Form_Load();
+  ConnectHandlers();
+  CreateCommands();
   ctx_.StartUsb();
 }
 
 FrmEQ::~FrmEQ() {
   ctx_.LinkUiHub().SetTarget(nullptr);
   ctx_.TransferUiHub().SetTarget(nullptr);
+  if (presetDialogs_) ctx_.PresetDialogsHub().SetTarget(nullptr);
   ctx_.History().SetRefresh(nullUndoRefresh_);
   ctx_.Supervision().SetDrawWaveFrame({});
   ctx_.Curve().SetRefresh(nullRefresh_);
@@ -251,9 +254,7 @@ void FrmEQ::CreateTimers() {
   // The curve's frame counter; the curve input counts its frames here.
   add(
       "Timer1", 1000, [] {}, true);
-  add("timerToneReset", 500, [this] {
-    if (!ctx_.Link().DeviceOnline) ToneLabel->SetValue(Communications::kKeyNeutral);
-  });
+  add("timerToneReset", kToneResetMs, [this] { timerToneReset_Timer(); });
   add("Timer5", kDeferredCloseMs, [this] { Timer5_Timer(); });
 }
 
@@ -390,31 +391,6 @@ void FrmEQ::Form_KeyPress(QChar key) {
   if (step < 0 && v <= 0) return;
   fader->SetValue(v + static_cast<float>(step));
   MyScrollBar_Scroll(index);
-}
-
-void FrmEQ::MyScrollBar_Scroll(int index) {
-  SliderCtl* s = MyScrollBar[index];
-  const std::int32_t a = s->Addr();
-  if (a < 0) return;
-  GlobalValue& gv = ctx_.Model();
-  ParamEdit& edit = ctx_.Edit();
-  edit.MarkUndo(a, ParamEdit::Undo::kPushOnce);
-  const auto value = static_cast<std::int32_t>(std::nearbyint(s->Value()));
-  if (!s->EQindex().isEmpty() && gv.ParamTable.At(0, a).Kind == 1) {
-    ParamEdit::BandFields band;
-    band.QType = s->QType();
-    band.Freq = s->Freq();
-    band.Gain = value;
-    band.Q = s->q();
-    band.SQ = s->sQ();
-    band.Bypass = s->EQdisabled();
-    edit.StoreBand(a, band);
-  } else {
-    edit.StoreValue(a, value);
-  }
-  s->SetEnabled(false);
-  edit.Send(a);
-  s->SetEnabled(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -572,12 +548,6 @@ void FrmEQ::DrawPageWave(bool keepTimersOff) {
 
 // ---------------------------------------------------------------------------
 // What the link, the busy scope and the curve reach
-
-void FrmEQ::SetConnectStatus(int value) { cmdConnectStatus->SetValue(value); }
-
-void FrmEQ::SetCaption(std::string_view caption) {
-  setWindowTitle(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
-}
 
 void FrmEQ::SetToneLabel(int value) { ToneLabel->SetValue(value); }
 

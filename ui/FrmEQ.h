@@ -15,6 +15,7 @@
 #include "link/LinkUi.h"
 #include "link/TransferUi.h"
 #include "link/UndoRedo.h"
+#include "platform/PresetDialogs.h"
 #include "platform/Scheduler.h"
 #include "resources/ControlInventory.h"
 #include "skin/C_ProgressBar.h"
@@ -27,6 +28,10 @@
 #include "ui/MainLayout.h"
 #include "skin/MBtnFlag.h"
 #include "skin/MComboBox.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
 
 namespace brelix {
 
@@ -84,14 +89,13 @@ class FrmEQ : public QWidget,
   void MyScrollBar_Scroll(int index);
 
   // --- LinkUi ------------------------------------------------------------------
-  void SetConnectStatus(int value) override;
-  void SetCaption(std::string_view caption) override;
+  void ShowLinkState(bool deviceOnline, bool offlineMode) override;
   void SetToneLabel(int value) override;
   void ResetPagesAfterConnect() override { cmdPage_Init0(); }
 
   // --- TransferUi ---------------------------------------------------------------
   void SetConsoleEnabled(bool enabled) override;
-  void CloseRecordingMix() override {}
+  void CloseRecordingMix() override;
   void SetModeDisplay(int mode) override;
   void SetFaderCap(int fader, int maxValue) override;
   void SetBassModeButton(int index, int value) override;
@@ -100,6 +104,88 @@ class FrmEQ : public QWidget,
   int ProgressShowContent() const override { return ProgressBar1->ShowContent(); }
   int ProgressValue() const override { return ProgressBar1->Value(); }
   void SetProgressValue(int value) override;
+
+  // --- parameter handlers (FrmEQHandlers.cpp) ----------------------------------
+  void MyBTN_Click(int index);
+  void MyComboBox_Click(int index, std::int32_t E_Index);
+  void MyMute_Click(int index);
+  void OptionFBX_Click(int index);
+  void OptionFBX2_Click(int index);
+  void OptionInput_Click(int index);
+  void SingleMute_Click(int index);
+  void cmdByPass_Click();
+  void cmdBassMode_Click(int index);
+  void cmdBassAutoControl_Click();
+  void cmdBassAutoControl2_Click(int index);
+  void ToneAdd_Click();
+  void ToneSub_Click();
+  void cmdToneID_Click(std::int16_t& index);
+  void timerToneReset_Timer();
+
+  // --- commands and menus (FrmEQCommands.cpp) ----------------------------------
+  void cmdLoad_Click();
+  void cmdModeLoad_Click(int index);
+  void cmdSaveDevice_Click();
+  void cmdModeSave_Click(int index);
+  void cmdModeCopy_Click();
+  void cmdOpen_Click();
+  void cmdSave_Click();
+  void cmdUndo_Click();
+  void cmdRedo_Click();
+  void cmdReset_Click();
+  void cmdOption_Click();
+  void cmdRecordPage_Click();
+  void MBtnFlag2_Click();
+  void cmdSetupPassword_Click();
+  void cmdConnectStatus_Click();
+  void Command1_Click() { cmdConnectStatus_Click(); }
+  void cmdConMode_Click();
+  void cmdOfflineMode_Click();
+  void cmdMinForm_Click();
+  void cmdExit_Click();
+  void CmdAbout_Click();
+  // Shows the link flags: status button, caption, menu checks, allow state.
+  void ShowLinkState();
+  // The "Set Installer Password" entry (hidden unless asked for).
+  void SetInstallerMenuVisible(bool visible);
+  // The caption of Command1, the allow state of the connection button.
+  QString Command1Caption() const;
+
+  // The dialogs the commands open, until their windows exist on main. Each
+  // does nothing while unset.
+  struct DialogHooks {
+    std::function<void()> ShowDeviceSetting;      // frmSet, modeless
+    std::function<void()> ShowRecordingMix;       // frmRec, modal
+    std::function<void()> CloseRecordingMix;      // frmRec, when it is open
+    std::function<void()> ShowAdvancedReverb;     // frmEffect, modal
+    std::function<void()> ShowInstallerPassword;  // frmProgramManager, modeless
+  } Dialogs;
+
+  static constexpr const char* kAllowOnline = "Allow online";
+  static constexpr const char* kNotAllowedOnline = "Not allowed online";
+  static constexpr const char* kAutoSwitchRefused =
+      "Sing and dance mode cannot be switched manually when in auto control.";
+  static constexpr const char* kGuestRefused = "Guest users have no permissions to save files.";
+  static constexpr const char* kWritingCompleted = "Writing completed!";
+  static constexpr const char* kOfflineOpenRefused = "Please get your device online first.";
+  static constexpr const char* kAboutTitle = "About Brelix_Series";
+  static constexpr int kToneResetMs = 500;
+
+  // Menus.
+  QMenuBar* MenuBar = nullptr;
+  QMenu* cmdFile = nullptr;
+  QMenu* cmdDevice = nullptr;
+  QMenu* cmdLoadMenu = nullptr;
+  QMenu* cmdSaveMenu = nullptr;
+  QAction* cmdOpen = nullptr;
+  QAction* cmdSave = nullptr;
+  QAction* cmdExit = nullptr;
+  QAction* cmdOption = nullptr;
+  QAction* cmdSetupPassword = nullptr;
+  QAction* cmdConMode = nullptr;
+  QAction* cmdOfflineMode = nullptr;
+  QAction* CmdAbout = nullptr;
+  std::vector<QAction*> cmdModeLoad, cmdModeSave;
 
   // --- CurveSliders ------------------------------------------------------------
   std::int32_t FindScrollBarByAddr(std::int32_t addr, std::int32_t position) override;
@@ -176,6 +262,13 @@ class FrmEQ : public QWidget,
 
  private:
   void CreateControls();
+  // Connects the parameter handlers and builds the menus and the command
+  // controls; after Form_Load, which finds the preset folder.
+  void ConnectHandlers();
+  void CreateCommands();
+  // Guards of the commands that run whole operations: false (and nothing
+  // starts) while another one runs inside a reply wait.
+  bool CanStartOperation() const;
   void Place(SkinnedControl* control, const ControlRow& row);
   QWidget* HostOf(CtlHost host);
   void ControlsAddr_Init();
@@ -198,6 +291,7 @@ class FrmEQ : public QWidget,
   std::map<const SkinnedControl*, QString> tags_;
   std::map<const SkinnedControl*, const ControlRow*> rows_;
   std::map<std::string, Scheduler::TimerId> timers_;
+  std::unique_ptr<PresetDialogs> presetDialogs_;
   bool unloaded_ = false;
   bool closeApproved_ = false;
   bool closePending_ = false;

@@ -23,7 +23,9 @@ struct PresetConsole {
   PresetConsole() {
     files.SetSendLoadedFile([this] {
       for (int block : PresetFormat::kSentBlocks)
-        if (!h.link.SendCommand(2, h.link.CurrentDeviceMode, h.model.PageAddrLo[block])) return;
+        if (!h.link.SendCommand(2, h.link.CurrentDeviceMode, h.model.PageAddrLo[block]))
+          return false;
+      return true;
     });
   }
   LinkHarness h;
@@ -123,6 +125,18 @@ TEST(PresetFilesTest, AcceptedFileIsLoadedWholeClearsUndoAndIsSent) {
   EXPECT_EQ(c->undo.UndoPos, -1);
   EXPECT_EQ(c->undo.UndoTop, -1);
   EXPECT_EQ(c->h.processor.FramesWithCommand(2).size(), std::size(PresetFormat::kSentBlocks));
+}
+
+TEST(PresetFilesTest, AFileTheProcessorDidNotTakeIsNotReportedAsLoaded) {
+  auto c = std::make_unique<PresetConsole>();
+  c->h.Connect();
+  c->store.files["/p/good.brelix"] = PresetFormat::Serialize(c->h.model.ParamTable);
+  c->h.processor.SetSilent(true);
+
+  const PresetFiles::Result r = c->files.LoadPresetFile("/p/good.brelix");
+
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(c->h.link.DeviceOnline);
 }
 
 TEST(PresetFilesTest, MissingFileIsReportedByName) {

@@ -11,8 +11,11 @@ namespace brelix {
 // Remembers what the link did to the main window.
 class RecordingLinkUi : public LinkUi {
  public:
-  void SetConnectStatus(int value) override { connectStatus.push_back(value); }
-  void SetCaption(std::string_view text) override { caption = std::string(text); }
+  void ShowLinkState(bool deviceOnline, bool offlineMode) override {
+    const LinkStateView view = LinkStateOf(deviceOnline, offlineMode);
+    connectStatus.push_back(view.status);
+    caption = std::string(view.caption);
+  }
   void SetToneLabel(int value) override { toneLabel = value; }
   void ResetPagesAfterConnect() override {
     ++resetPagesCalls;

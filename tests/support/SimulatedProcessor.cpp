@@ -69,6 +69,53 @@ std::vector<std::uint8_t>& SimulatedProcessor::PageData(int mode, int block) {
   return it->second;
 }
 
+std::optional<std::size_t> SimulatedProcessor::PageOffset(int block, int address) const {
+  if (block < 0 || block > 10 || DefaultPageBytes(block) == 0) return std::nullopt;
+  const int lo = recordLayout_.lo[static_cast<std::size_t>(block)];
+  const int hi = recordLayout_.hi[static_cast<std::size_t>(block)];
+  if (address < lo || address > hi || static_cast<std::size_t>(hi) >= recordLayout_.recordBytes.size())
+    return std::nullopt;
+  std::size_t at = 0;
+  for (int a = lo; a < address; ++a) at += recordLayout_.recordBytes[static_cast<std::size_t>(a)];
+  return at;
+}
+
+int SimulatedProcessor::StoredSetting(int setting, int address) const {
+  const auto a = static_cast<std::size_t>(address);
+  if (a < recordLayout_.perSetting.size() && !recordLayout_.perSetting[a]) return 0;
+  return setting;
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::Record(int setting, int address) {
+  setting = StoredSetting(setting, address);
+  const int block = address >> 8;
+  if (setting == 0) {
+    if (const auto at = PageOffset(block, address)) {
+      const Bytes& page = PageData(currentMode_, block);
+      const std::size_t n = recordLayout_.recordBytes[static_cast<std::size_t>(address)];
+      if (*at + n > page.size()) return {};
+      return Bytes(page.begin() + static_cast<std::ptrdiff_t>(*at),
+                   page.begin() + static_cast<std::ptrdiff_t>(*at + n));
+    }
+  }
+  const auto it = records_.find({setting, address});
+  return it == records_.end() ? Bytes{} : it->second;
+}
+
+void SimulatedProcessor::SetRecord(int setting, int address, std::vector<std::uint8_t> record) {
+  setting = StoredSetting(setting, address);
+  const int block = address >> 8;
+  if (setting == 0) {
+    if (const auto at = PageOffset(block, address)) {
+      Bytes& page = PageData(currentMode_, block);
+      if (*at + record.size() <= page.size())
+        std::copy(record.begin(), record.end(), page.begin() + static_cast<std::ptrdiff_t>(*at));
+      return;
+    }
+  }
+  records_[{setting, address}] = std::move(record);
+}
+
 std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
     std::uint8_t cmd) const {
   std::vector<Bytes> out;
@@ -161,6 +208,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
     case 0:
       paramWrites_.push_back({mode, address, data});
       if (layout_) ApplyParamWrite(mode, address, data);
+      if (!recordLayout_.recordBytes.empty()) SetRecord(mode, address, data);
       return Bytes{cmd, kAckByte};
     case 1:
       return PageReply(mode, frame[3]);
@@ -176,7 +224,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
         if (layout_) DiscoPageData(mode, block) = DiscoPageData(currentMode_, block);
       }
       storedModes_.push_back(mode);
-      if (layout_) currentMode_ = mode;
+      currentMode_ = mode;
       return Bytes{cmd, kAckByte};
     case 8:
       return AnswerPassword(frame);

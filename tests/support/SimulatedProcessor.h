@@ -136,8 +136,28 @@ class SimulatedProcessor {
   void SetPassword(int level, std::vector<std::uint8_t> digits) {
     passwords_.at(level) = std::move(digits);
   }
-  // User modes stored into by command 3, in order.
+  // User modes stored into by command 3, in order. A store makes that mode
+  // the current one.
   const std::vector<int>& StoredModes() const { return storedModes_; }
+
+  // The parameters as records: the bytes of each address (2, or 8 for an
+  // equaliser band) and each block's first and last address. With it,
+  // command 0 changes the parameter it names: the SING setting of a block
+  // that moves in pages lives in the current mode's page, everything else
+  // (the DISCO setting, blocks that never move in pages) beside the pages.
+  struct Layout {
+    std::array<int, 11> lo{};
+    std::array<int, 11> hi{};
+    std::vector<std::uint8_t> recordBytes;  // by address
+    // By address: SING and DISCO hold their own record; otherwise the two
+    // settings share the SING one.
+    std::vector<bool> perSetting;
+  };
+  void SetLayout(Layout layout) { recordLayout_ = std::move(layout); }
+  // The record of an address in a setting as the processor holds it now
+  // (after SetLayout); empty when the processor has none.
+  std::vector<std::uint8_t> Record(int setting, int address);
+  void SetRecord(int setting, int address, std::vector<std::uint8_t> record);
 
  private:
   void ReceiveByte(std::uint8_t b);
@@ -145,6 +165,10 @@ class SimulatedProcessor {
   std::optional<std::vector<std::uint8_t>> Answer(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> AnswerPassword(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> Shortened(std::vector<std::uint8_t> data) const;
+  // Where an address's record starts in its block's page; none when the
+  // block does not move in pages or the address is outside the layout.
+  std::optional<std::size_t> PageOffset(int block, int address) const;
+  int StoredSetting(int setting, int address) const;
   std::vector<std::uint8_t> PageReply(int mode, int block);
   void Reply(std::span<const std::uint8_t> data, bool corrupt = false, int delayMs = 0);
   // The page bytes a record of address occupies: block, offset, size.
@@ -187,6 +211,8 @@ class SimulatedProcessor {
                                                       std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6},
                                                       std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}};
   std::vector<int> storedModes_;
+  Layout recordLayout_;
+  std::map<std::pair<int, int>, std::vector<std::uint8_t>> records_;
 };
 
 }  // namespace brelix

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   brelix::QtSchedulerDriver driver(ctx.Sched());
 
   brelix::FrmEQ window(ctx);
+  // The installers' entry to the password dialog, hidden from everyone else.
+  window.SetInstallerMenuVisible(QCoreApplication::arguments().contains("--installer"));
   notifier.SetParent(&window);
   driver.Start();
   window.show();

@@ -1,0 +1,432 @@
+// The main window's commands and menus against the simulated processor
+// behind the fake HID bus, on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <memory>
+
+#include "link/PresetFormat.h"
+#include "tests/ui/ConsoleRig.h"
+
+namespace brelix::test {
+namespace {
+
+std::vector<std::uint8_t> RequestsSince(const SimulatedProcessor& p, std::size_t from) {
+  std::vector<std::uint8_t> out;
+  const auto& frames = p.ReceivedFrames();
+  for (std::size_t i = from; i < frames.size(); ++i) {
+    if (frames[i][1] != 0xFA) out.push_back(frames[i][1]);
+  }
+  return out;
+}
+
+bool Shown(const RecordingNotifier& n, std::string_view text) {
+  for (const MessageRequest& m : n.Messages())
+    if (m.text == text) return true;
+  return false;
+}
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override { rig = std::make_unique<ConsoleRig>(); }
+  void Online() {
+    ASSERT_TRUE(rig->ConnectAndRead());
+    rig->notifier.Clear();
+    from = rig->processor.ReceivedFrames().size();
+  }
+  FrmEQ& W() { return rig->W(); }
+
+  std::unique_ptr<ConsoleRig> rig;
+  std::size_t from = 0;
+};
+
+// --- menus -------------------------------------------------------------------
+
+TEST_F(Commands, MenusCarryTheirCaptionsAndTheInstallerEntryIsHidden) {
+  std::vector<QString> bar;
+  for (QAction* a : W().MenuBar->actions()) bar.push_back(a->text());
+  EXPECT_EQ(bar, (std::vector<QString>{"File", "Device", "About"}));
+  std::vector<QString> file;
+  for (QAction* a : W().cmdFile->actions()) file.push_back(a->text());
+  EXPECT_EQ(file, (std::vector<QString>{"Preset File Open", "Preset File Save", "Exit"}));
+  EXPECT_FALSE(W().cmdSetupPassword->isVisible());
+  EXPECT_TRUE(W().cmdConMode->isChecked());
+  EXPECT_FALSE(W().cmdOfflineMode->isChecked());
+  ASSERT_EQ(W().cmdModeLoad.size(), 8u);
+  EXPECT_EQ(W().cmdModeLoad[7]->text(), "USER5");
+  ASSERT_EQ(W().cmdModeSave.size(), 5u);
+  EXPECT_EQ(W().cmdModeSave[0]->text(), "USER1");
+  W().SetInstallerMenuVisible(true);
+  EXPECT_TRUE(W().cmdSetupPassword->isVisible());
+}
+
+// --- storing and recalling modes -----------------------------------------------
+
+TEST_F(Commands, StoreIntoUser3SendsCommand3WithSelector5AndReportsIt) {
+  Online();
+  W().cmdModeSave_Click(2);
+  const auto frames = rig->processor.FramesWithCommand(3);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0][2], 5);
+  EXPECT_EQ(rig->processor.StoredModes(), std::vector<int>{5});
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 5);
+  EXPECT_EQ(W().cmdPreShow->Value(), 5);
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kWritingCompleted);
+  EXPECT_TRUE(W().isEnabled());
+}
+
+TEST_F(Commands, StoreIsRefusedToGuestsAndSilentOffline) {
+  Online();
+  rig->Gv().ParamTable.At(kSlotSing, BulkTransfers::kUserLevelAddr).Value = 0;
+  W().cmdModeSave_Click(0);
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kGuestRefused);
+
+  rig->Gv().ParamTable.At(kSlotSing, BulkTransfers::kUserLevelAddr).Value = 1;
+  W().cmdOfflineMode_Click();
+  rig->notifier.Clear();
+  W().cmdModeSave_Click(0);
+  EXPECT_TRUE(rig->notifier.Messages().empty());
+  EXPECT_EQ(rig->processor.RequestCount(3), 0);
+  EXPECT_TRUE(W().isEnabled());
+}
+
+TEST_F(Commands, AFailedStoreNeverReportsSuccess) {
+  Online();
+  rig->processor.SetSilent(true);
+  W().cmdModeSave_Click(4);
+  EXPECT_FALSE(Shown(rig->notifier, FrmEQ::kWritingCompleted));
+  EXPECT_TRUE(Shown(rig->notifier, Communications::kTimeoutMessage));
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 0);
+  EXPECT_TRUE(W().isEnabled());
+  EXPECT_FALSE(rig->ctx->Busy().Busy());
+}
+
+TEST_F(Commands, RecallReadsTheModesPagesOnlyWhileOnline) {
+  W().cmdModeLoad_Click(4);
+  EXPECT_EQ(rig->processor.RequestCount(11), 0);
+  Online();
+  W().cmdModeLoad_Click(4);
+  EXPECT_EQ(RequestsSince(rig->processor, from),
+            (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 4);
+  EXPECT_EQ(W().cmdPreShow->Value(), 4);
+}
+
+// --- whole operations do not nest ------------------------------------------------
+
+TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
+  Online();
+  rig->W().MyScrollBar[0]->SetValue(30);
+  rig->W().MyScrollBar_Scroll(0);
+  rig->dialogs.openAnswer = "/p/x.brelix";
+  rig->files.files["/p/x.brelix"] = PresetFormat::Serialize(rig->Gv().ParamTable);
+  rig->notifier.QueueAnswer(MsgAnswer::Yes);
+  rig->processor.SetLatencyMs(20);
+  const std::size_t start = rig->processor.ReceivedFrames().size();
+  // Inside the recall's first page wait, every other command is tried.
+  rig->When([&] { return rig->ctx->Busy().Busy() && rig->Link().ReplyWaitActive(); },
+            [&] {
+              W().cmdModeSave_Click(0);
+              W().cmdModeLoad_Click(2);
+              W().cmdModeCopy_Click();
+              W().cmdOpen_Click();
+              W().cmdUndo_Click();
+              W().cmdRedo_Click();
+              W().cmdReset_Click();
+            });
+  W().cmdModeLoad_Click(1);
+  EXPECT_EQ(RequestsSince(rig->processor, start),
+            (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
+  EXPECT_TRUE(rig->dialogs.extensions.empty());
+  EXPECT_FALSE(Shown(rig->notifier, SettingCopy::kAskSingToDisco));
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+}
+
+// --- preset files ---------------------------------------------------------------------
+
+TEST_F(Commands, OpeningAPresetOfflineShowsTheMessageAndNoDialog) {
+  W().cmdOpen_Click();
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kOfflineOpenRefused);
+  EXPECT_TRUE(rig->dialogs.extensions.empty());
+}
+
+TEST_F(Commands, ARefusedPresetFileSendsNothing) {
+  Online();
+  rig->files.files["/p/short.brelix"] = std::vector<std::uint8_t>(1000, 0);
+  rig->dialogs.openAnswer = "/p/short.brelix";
+  const auto before = rig->Gv().ParamTable;
+  W().cmdOpen_Click();
+  EXPECT_TRUE(RequestsSince(rig->processor, from).empty());
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_NE(rig->notifier.Messages()[0].text.find("/p/short.brelix"), std::string::npos);
+  EXPECT_TRUE(rig->Gv().ParamTable == before);
+}
+
+TEST_F(Commands, AValidPresetIsWrittenReadBackAndShownOnEveryPage) {
+  Online();
+  // A file whose pages differ from the console's: one plain parameter per
+  // moving page and one band.
+  auto file = std::make_unique<ParamSlotTable>(rig->Gv().ParamTable);
+  std::vector<std::pair<int, int>> changed;  // page, slider index
+  for (int page : {0, 1, 3, 4, 7}) {
+    for (int i = 3; i < static_cast<int>(W().MyScrollBar.size()); ++i) {
+      auto* s = W().MyScrollBar[i];
+      const int a = s->Addr();
+      if (a < rig->Gv().PageAddrLo[page] || a > rig->Gv().PageAddrHi[page]) continue;
+      if (file->At(kSlotSing, a).Kind == kKindEqBand) continue;
+      ParamSlot& p = file->At(kSlotSing, a);
+      p.Value = p.Value > 0 ? p.Value - 1 : p.Value + 1;
+      changed.emplace_back(page, i);
+      break;
+    }
+  }
+  ASSERT_EQ(changed.size(), 5u);
+  file->At(kSlotSing, 0).Gain += 10;
+  rig->files.files["/p/live.brelix"] = PresetFormat::Serialize(*file);
+  rig->dialogs.openAnswer = "/p/live.brelix";
+
+  W().cmdOpen_Click();
+
+  EXPECT_EQ(RequestsSince(rig->processor, from),
+            (std::vector<std::uint8_t>{2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 14}));
+  EXPECT_TRUE(rig->notifier.Messages().empty());
+  EXPECT_TRUE(W().isEnabled());
+  for (const auto& [page, i] : changed) {
+    W().cmdPage_Click(page);
+    const int a = W().MyScrollBar[i]->Addr();
+    EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, file->At(kSlotSing, a).Value) << a;
+    EXPECT_EQ(static_cast<int>(std::nearbyint(W().MyScrollBar[i]->Value())),
+              file->At(kSlotSing, a).Value)
+        << "page " << page << " slider " << i;
+  }
+  W().cmdPage_Click(0);
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, 0).Gain, file->At(kSlotSing, 0).Gain);
+  EXPECT_EQ(rig->ctx->Curve().Waves.Bands.sInfo.Bands[0].Value, file->At(kSlotSing, 0).Gain);
+}
+
+TEST_F(Commands, PresetSaveAppendsTheExtensionAndWritesTheWholeTable) {
+  rig->dialogs.saveAnswer = "/p/room7";
+  W().cmdSave_Click();
+  ASSERT_TRUE(rig->files.files.contains("/p/room7.brelix"));
+  EXPECT_EQ(rig->files.files["/p/room7.brelix"].size(), PresetFormat::kFileBytes);
+  rig->dialogs.saveAnswer = "/p/Hall.BRELIX";
+  W().cmdSave_Click();
+  EXPECT_TRUE(rig->files.files.contains("/p/Hall.BRELIX"));
+}
+
+// --- undo and redo send exactly what changed ----------------------------------------
+
+TEST_F(Commands, UndoAndRedoOfASliderEditSendOnlyThatAddress) {
+  Online();
+  auto* s = W().MyScrollBar[126];  // the Music page's low cut
+  const int a = s->Addr();
+  const int was = rig->Gv().ParamTable.At(kSlotSing, a).Value;
+  s->SetValue(static_cast<float>(was + 5));
+  W().MyScrollBar_Scroll(126);
+  rig->pump->RunFor(1100);
+  const std::size_t n = rig->processor.ParamWrites().size();
+  W().cmdUndo_Click();
+  EXPECT_EQ(rig->ParamWritesFrom(n), std::vector<int>{a});
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, was);
+  EXPECT_EQ(static_cast<int>(std::nearbyint(s->Value())), was);
+  const std::size_t m = rig->processor.ParamWrites().size();
+  W().cmdRedo_Click();
+  EXPECT_EQ(rig->ParamWritesFrom(m), std::vector<int>{a});
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, was + 5);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
+TEST_F(Commands, UndoAndRedoOfACurveDragSendOnlyTheDraggedBand) {
+  Online();
+  CurveModule& curve = rig->ctx->Curve();
+  const BandInfo band = curve.Waves.Bands.sInfo.Bands[2];
+  ASSERT_EQ(band.Kind, kKindEqBand);
+  const CurveGeometry& g = curve.Waves.Geometry;
+  const float x = std::nearbyint(g.FreqToX(BandFreqHz(rig->Gv().Scales, band)));
+  const float y = std::nearbyint(g.GainCodeToY(band.Value));
+  curve.Input.MouseDown(CurveInput::kLeftButton, x, y);
+  curve.Input.MouseMove(x + 30, y - 40);
+  curve.Input.MouseUp();
+  rig->pump->RunFor(1100);
+  const ParamSlot dragged = rig->Gv().ParamTable.At(kSlotSing, band.Addr);
+  ASSERT_NE(dragged.Gain, rig->Gv().ParamTable.At(kSlotDefault, band.Addr).Gain);
+  EXPECT_TRUE(rig->Differences().empty());
+
+  const std::size_t n = rig->processor.ParamWrites().size();
+  W().cmdUndo_Click();
+  EXPECT_EQ(rig->ParamWritesFrom(n), std::vector<int>{band.Addr});
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, band.Addr).Gain, band.Value);
+  const std::size_t m = rig->processor.ParamWrites().size();
+  W().cmdRedo_Click();
+  EXPECT_EQ(rig->ParamWritesFrom(m), std::vector<int>{band.Addr});
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, band.Addr).Gain, dragged.Gain);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
+// --- online and offline -----------------------------------------------------------------
+
+struct LinkCase {
+  const char* name;
+  bool connected;
+  std::function<void(FrmEQ&)> act;
+  int status;
+  const char* caption;
+  bool offlineChecked;
+  const char* allow;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+class LinkStateCommands : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkStateCommands, EveryIndicationFollowsTheLinkFlags) {
+  const LinkCase& c = GetParam();
+  auto rig = std::make_unique<ConsoleRig>();
+  if (c.connected) {
+    ASSERT_TRUE(rig->ConnectAndRead());
+  }
+  const std::size_t frames = rig->processor.ReceivedFrames().size();
+  c.act(rig->W());
+  EXPECT_EQ(rig->W().cmdConnectStatus->Value(), c.status);
+  EXPECT_EQ(rig->W().windowTitle(), c.caption);
+  EXPECT_EQ(rig->W().cmdOfflineMode->isChecked(), c.offlineChecked);
+  EXPECT_EQ(rig->W().cmdConMode->isChecked(), !c.offlineChecked);
+  EXPECT_EQ(rig->W().Command1Caption(), c.allow);
+  EXPECT_EQ(rig->processor.ReceivedFrames().size(), frames);  // nothing sent
+}
+
+const LinkCase kLinkCases[] = {
+    {"StatusButtonFirstClickGoesOffline", false, [](FrmEQ& w) { w.cmdConnectStatus_Click(); }, 2,
+     "Brelix_Series - Offline mode", true, FrmEQ::kNotAllowedOnline},
+    {"StatusButtonSecondClickSearches", false,
+     [](FrmEQ& w) {
+       w.cmdConnectStatus_Click();
+       w.Command1_Click();
+     },
+     0, "Brelix_Series - Disconnected", false, FrmEQ::kAllowOnline},
+    {"OfflineModeWhileOnlineClearsTheLink", true, [](FrmEQ& w) { w.cmdOfflineMode_Click(); }, 2,
+     "Brelix_Series - Offline mode", true, FrmEQ::kNotAllowedOnline},
+    {"OnlineModeWhileConnectedStaysConnected", true, [](FrmEQ& w) { w.cmdConMode_Click(); }, 1,
+     "Brelix_Series - Connected", false, FrmEQ::kAllowOnline},
+    {"MenuThenStatusButtonDoesNotRepeatTheState", false,
+     [](FrmEQ& w) {
+       w.cmdOfflineMode_Click();
+       w.cmdConnectStatus_Click();
+     },
+     0, "Brelix_Series - Disconnected", false, FrmEQ::kAllowOnline},
+};
+
+INSTANTIATE_TEST_SUITE_P(Link, LinkStateCommands, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Commands, OfflineModeStopsTheSearchAndLeavingItFindsTheProcessorAgain) {
+  W().cmdOfflineMode_Click();
+  rig->pump->RunFor(2000);
+  EXPECT_EQ(rig->processor.RequestCount(0xFA), 0);
+  EXPECT_FALSE(rig->Link().DeviceOnline);
+  W().cmdConMode_Click();
+  ASSERT_TRUE(rig->ConnectAndRead());
+  EXPECT_EQ(W().cmdConnectStatus->Value(), 1);
+}
+
+TEST_F(Commands, AReplyWaitThatEndsInOfflineModeDoesNotShowSearching) {
+  Online();
+  rig->processor.SetSilent(true);
+  // Offline mode chosen while a send waits; the send then fails.
+  rig->When([&] { return rig->Link().ReplyWaitActive(); }, [&] { W().cmdOfflineMode_Click(); });
+  W().MyScrollBar[0]->SetValue(10);
+  W().MyScrollBar_Scroll(0);
+  EXPECT_FALSE(rig->Link().DeviceOnline);
+  EXPECT_EQ(W().cmdConnectStatus->Value(), 2);
+  EXPECT_EQ(W().windowTitle(), "Brelix_Series - Offline mode");
+}
+
+// --- dialogs, About, minimise ------------------------------------------------------------
+
+TEST_F(Commands, DialogCommandsOpenTheirDialogs) {
+  std::vector<std::string> opened;
+  W().Dialogs.ShowDeviceSetting = [&] { opened.push_back("frmSet"); };
+  W().Dialogs.ShowRecordingMix = [&] { opened.push_back("frmRec"); };
+  W().Dialogs.ShowAdvancedReverb = [&] { opened.push_back("frmEffect"); };
+  W().Dialogs.ShowInstallerPassword = [&] { opened.push_back("frmProgramManager"); };
+  W().cmdOption->trigger();
+  emit W().cmdRecordPage->Click();
+  emit W().MBtnFlag2->Click();
+  W().cmdSetupPassword->trigger();
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"frmSet", "frmRec", "frmEffect", "frmProgramManager"}));
+}
+
+TEST_F(Commands, AboutNamesTheVersion) {
+  W().CmdAbout->trigger();
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  const MessageRequest& m = rig->notifier.Messages()[0];
+  EXPECT_EQ(m.title, FrmEQ::kAboutTitle);
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_EQ(m.text.rfind("Brelix_Series Version 1.0.0\r\n", 0), 0u);
+  EXPECT_GT(m.text.size(), std::string("Brelix_Series Version 1.0.0\r\n").size());
+}
+
+TEST_F(Commands, SettingCopyAsksCopiesAndSendsEveryPerSettingAddress) {
+  Online();
+  rig->notifier.QueueAnswer(MsgAnswer::Yes);
+  W().cmdModeCopy_Click();
+  EXPECT_TRUE(Shown(rig->notifier, SettingCopy::kDone));
+  int perSetting = 0;
+  for (int a = 0; a < kFirstCommonAddr; ++a)
+    if (rig->Gv().ParamTable.At(kSlotSing, a).PerMode != kFalse) ++perSetting;
+  EXPECT_EQ(static_cast<int>(rig->processor.ParamWrites().size()), perSetting);
+  for (const auto& wr : rig->processor.ParamWrites()) EXPECT_EQ(wr.selector, kSlotDisco);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
+}  // namespace
+}  // namespace brelix::test
+
+namespace brelix::test {
+namespace {
+
+// The menu bar sits in the bottom bar between the connection button and
+// the controls placed from the bar's right end; its menus open from there.
+TEST_F(Commands, MenuBarIsShownInTheBottomBarBesideTheConnectionButton) {
+  ASSERT_TRUE(W().MenuBar->isVisible());
+  const QRect menu(W().MenuBar->mapTo(W().Picture4, QPoint(0, 0)), W().MenuBar->size());
+  EXPECT_GE(menu.left(), W().cmdConnectStatus->geometry().right());
+  EXPECT_LE(menu.right(), W().cmdModeCopy->geometry().left());
+  // Tall enough for its captions (a bare menu bar sizes itself to nothing).
+  EXPECT_GE(menu.height(), W().MenuBar->sizeHint().height());
+  const QImage shot = W().grab().toImage();
+  const QString path = QCoreApplication::applicationDirPath() + "/screenshots/console_menus.png";
+  QDir().mkpath(QFileInfo(path).path());
+  EXPECT_TRUE(shot.save(path));
+}
+
+}  // namespace
+}  // namespace brelix::test
+
+namespace brelix::test {
+namespace {
+
+TEST_F(Commands, TheSelectedMarkerBlinksEvery200msFromTheFirstFrame) {
+  rig->pump->RunFor(100);
+  ASSERT_GE(rig->ctx->Curve().Blink.BlinkTicks, 1);
+  std::vector<bool> phases;
+  for (int i = 0; i < 4; ++i) {
+    phases.push_back(rig->ctx->Curve().Blink.BlinkPhase);
+    rig->pump->RunFor(200);
+  }
+  EXPECT_NE(phases[0], phases[1]);
+  EXPECT_NE(phases[1], phases[2]);
+  EXPECT_NE(phases[2], phases[3]);
+}
+
+}  // namespace
+}  // namespace brelix::test

@@ -1,0 +1,194 @@
+// The whole console end to end: the real window offscreen, the USB control
+// on the fake HID bus, the simulated processor, virtual time.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "link/PresetFormat.h"
+#include "tests/ui/ConsoleRig.h"
+
+namespace brelix::test {
+namespace {
+
+// The first plain slider of each page whose block moves in pages, with the
+// value the processor holds for it there (not the console's default).
+struct Marked {
+  int page;
+  int slider;
+  int addr;
+  int value;
+};
+
+std::vector<Marked> MarkProcessorPages(ConsoleRig& rig) {
+  std::vector<Marked> out;
+  FrmEQ& w = rig.W();
+  const GlobalValue& gv = rig.Gv();
+  for (int page : {0, 1, 3, 4, 7}) {
+    for (int i = 3; i < static_cast<int>(w.MyScrollBar.size()); ++i) {
+      const int a = w.MyScrollBar[i]->Addr();
+      if (a < gv.PageAddrLo[page] || a > gv.PageAddrHi[page]) continue;
+      if (gv.ParamTable.At(kSlotSing, a).Kind == kKindEqBand) continue;
+      ParamSlot p = gv.ParamTable.At(kSlotSing, a);
+      p.Value = p.Value > 0 ? p.Value - 1 : p.Value + 1;
+      rig.processor.SetRecord(kSlotSing, a, RecordOf(0, p));
+      out.push_back({page, i, a, p.Value});
+      break;
+    }
+  }
+  ParamSlot fader = gv.ParamTable.At(kSlotSing, 2561);
+  fader.Value = 44;
+  rig.processor.SetRecord(kSlotSing, 2561, RecordOf(0, fader));
+  return out;
+}
+
+TEST(ConsoleEndToEnd, ConnectReadsTheProcessorAndEveryPageShowsIt) {
+  auto rig = std::make_unique<ConsoleRig>();
+  const std::vector<Marked> marked = MarkProcessorPages(*rig);
+  ASSERT_EQ(marked.size(), 5u);
+
+  ASSERT_TRUE(rig->ConnectAndRead());
+
+  EXPECT_EQ(rig->W().windowTitle(), "Brelix_Series - Connected");
+  EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 1);
+  EXPECT_EQ(rig->processor.RequestCount(9), 1);
+  EXPECT_EQ(rig->processor.RequestCount(11), 7);
+  EXPECT_TRUE(rig->W().isEnabled());
+  EXPECT_FALSE(rig->W().ProgressBar1->isVisible());
+  EXPECT_EQ(rig->W().CurrentPage, 0);
+  EXPECT_FLOAT_EQ(rig->W().MyScrollBar[1]->Value(), 44.0f);
+  for (const Marked& m : marked) {
+    rig->W().cmdPage_Click(m.page);
+    EXPECT_EQ(static_cast<int>(std::nearbyint(rig->W().MyScrollBar[m.slider]->Value())), m.value)
+        << "page " << m.page;
+  }
+  EXPECT_TRUE(rig->Differences().empty());
+  // Connected and idle, the link stays up on keep-alives.
+  rig->pump->RunFor(10000);
+  EXPECT_TRUE(rig->Link().DeviceOnline);
+  EXPECT_GE(rig->processor.KeepAlivesReceived(), 9);
+}
+
+TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconnects) {
+  auto rig = std::make_unique<ConsoleRig>();
+  // Pulled out while the third page is on its way.
+  rig->When([&] { return rig->processor.RequestCount(11) == 3; },
+            [&] { rig->bus.Unplug(rig->hid.device()); });
+  const std::int64_t end = rig->clock.NowMs() + 5000;
+  while (rig->clock.NowMs() < end && rig->processor.RequestCount(11) < 3) rig->pump->PumpOnce();
+  rig->pump->RunFor(8000);
+
+  EXPECT_FALSE(rig->Link().DeviceOnline);
+  EXPECT_FALSE(rig->ctx->Busy().Busy());
+  EXPECT_TRUE(rig->W().isEnabled());
+  EXPECT_FALSE(rig->W().ProgressBar1->isVisible());
+  EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 0);
+  EXPECT_EQ(rig->W().windowTitle(), "Brelix_Series - Disconnected");
+  EXPECT_EQ(rig->ctx->History().UndoPos, -1);
+  EXPECT_EQ(rig->processor.RequestCount(14), 0);
+  ASSERT_FALSE(rig->notifier.Messages().empty());
+  EXPECT_EQ(rig->notifier.Messages().back().text, Communications::kTimeoutMessage);
+  // Still searching: the console keeps trying to open the device.
+  const int opens = rig->hid.device().opens;
+  const int enumerations = rig->bus.enumerations;
+  rig->pump->RunFor(2000);
+  EXPECT_GT(rig->bus.enumerations, enumerations);
+  EXPECT_EQ(rig->hid.device().opens, opens);
+
+  rig->bus.Plug(rig->hid.device());
+  ASSERT_TRUE(rig->ConnectAndRead());
+  EXPECT_EQ(rig->processor.RequestCount(9), 2);
+  EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 1);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
+// A user's session on every page: the processor ends up holding exactly
+// what the console's table holds, setting by setting.
+TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot) {
+  auto rig = std::make_unique<ConsoleRig>();
+  ASSERT_TRUE(rig->ConnectAndRead());
+  FrmEQ& w = rig->W();
+  const GlobalValue& gv = rig->Gv();
+
+  // A plain slider and a band slider on every page.
+  for (int page = 0; page < 8; ++page) {
+    w.cmdPage_Click(page);
+    int plain = -1;
+    int band = -1;
+    for (int i = 3; i < static_cast<int>(w.MyScrollBar.size()); ++i) {
+      const int a = w.MyScrollBar[i]->Addr();
+      if (a < gv.PageAddrLo[page] || a > gv.PageAddrHi[page] || !w.MyScrollBar[i]->isVisible())
+        continue;
+      const bool isBand = gv.ParamTable.At(kSlotSing, a).Kind == kKindEqBand;
+      if (isBand && band < 0) band = i;
+      if (!isBand && w.MyScrollBar[i]->EQindex().isEmpty() && plain < 0) plain = i;
+    }
+    ASSERT_GE(band, 0) << page;
+    if (plain >= 0) {
+      auto* s = w.MyScrollBar[plain];
+      s->SetValue(s->Value() > 0 ? s->Value() - 1 : s->Value() + 1);
+      w.MyScrollBar_Scroll(plain);
+    }
+    auto* b = w.MyScrollBar[band];
+    b->SetValue(b->Value() + 4);
+    w.MyScrollBar_Scroll(band);
+    rig->pump->RunFor(1100);
+  }
+  w.MyScrollBar[0]->SetValue(33);
+  w.MyScrollBar_Scroll(0);
+  w.OptionInput_Click(2);
+  w.cmdPage_Click(7);
+  w.MyMute[5]->SetValue(1);
+  w.MyMute_Click(5);
+
+  // A curve drag on the Main page.
+  w.cmdPage_Click(4);
+  CurveModule& curve = rig->ctx->Curve();
+  const BandInfo grabbed = curve.Waves.Bands.sInfo.Bands[1];
+  const CurveGeometry& g = curve.Waves.Geometry;
+  const float x = std::nearbyint(g.FreqToX(BandFreqHz(gv.Scales, grabbed)));
+  const float y = std::nearbyint(g.GainCodeToY(grabbed.Value));
+  curve.Input.MouseDown(CurveInput::kLeftButton, x, y);
+  curve.Input.MouseMove(x - 25, y + 30);
+  curve.Input.MouseUp();
+  rig->pump->RunFor(1100);
+
+  // Undo the drag, redo it, undo it again.
+  w.cmdUndo_Click();
+  w.cmdRedo_Click();
+  w.cmdUndo_Click();
+  EXPECT_TRUE(rig->Differences().empty());
+
+  // SING onto DISCO, then edit in DISCO.
+  rig->notifier.QueueAnswer(MsgAnswer::Yes);
+  w.cmdModeCopy_Click();
+  w.cmdBassMode_Click(1);
+  w.cmdPage_Click(1);
+  for (int i = 18; i <= 20; ++i) {
+    w.MyScrollBar[i]->SetValue(w.MyScrollBar[i]->Value() - 3);
+    w.MyScrollBar_Scroll(i);
+  }
+  w.cmdBassMode_Click(0);
+
+  // Store into USER2, save a preset, change things, open the preset again.
+  w.cmdModeSave_Click(1);
+  EXPECT_EQ(rig->processor.CurrentMode(), 4);
+  rig->dialogs.saveAnswer = "/p/session";
+  w.cmdSave_Click();
+  ASSERT_TRUE(rig->files.files.contains("/p/session.brelix"));
+  w.MyScrollBar[2]->SetValue(5);
+  w.MyScrollBar_Scroll(2);
+  rig->dialogs.openAnswer = "/p/session.brelix";
+  w.cmdOpen_Click();
+
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 4);
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_TRUE(rig->Link().DeviceOnline);
+  const std::vector<std::string> diff = rig->Differences();
+  EXPECT_TRUE(diff.empty()) << diff.size() << " differ, first " << diff.front();
+  for (const MessageRequest& m : rig->notifier.Messages())
+    EXPECT_NE(m.text, Communications::kTimeoutMessage);
+}
+
+}  // namespace
+}  // namespace brelix::test

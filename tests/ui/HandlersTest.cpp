@@ -1,0 +1,303 @@
+// The main window's parameter handlers against the simulated processor
+// behind the fake HID bus, on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+#include "tests/ui/ConsoleRig.h"
+
+namespace brelix::test {
+namespace {
+
+// The first slider of a block that matches, or -1.
+int SliderOf(FrmEQ& w, const GlobalValue& gv, int block, const std::function<bool(int)>& fits) {
+  for (int i = 0; i < static_cast<int>(w.MyScrollBar.size()); ++i) {
+    const int a = w.MyScrollBar[i]->Addr();
+    if (a >= gv.PageAddrLo[block] && a <= gv.PageAddrHi[block] && fits(i)) return i;
+  }
+  return -1;
+}
+
+struct HandlerCase {
+  const char* name;
+  bool online;
+  // Acts on the window; returns what the check needs to know.
+  std::function<void(ConsoleRig&)> act;
+  std::function<void(ConsoleRig&)> check;
+};
+
+void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
+
+class HandlerTable : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(HandlerTable, StoresAndSendsAsTheHandlerShould) {
+  const HandlerCase& c = GetParam();
+  auto rig = std::make_unique<ConsoleRig>();
+  if (c.online) {
+    ASSERT_TRUE(rig->ConnectAndRead());
+  }
+  rig->W().cmdPage_Click(0);
+  rig->notifier.Clear();
+  c.act(*rig);
+  c.check(*rig);
+}
+
+// Remembered between act and check.
+struct Scratch {
+  int index = -1;
+  int addr = -1;
+  std::size_t writes = 0;
+  ParamSlot before0, before1;
+};
+Scratch scratch;
+
+const HandlerCase kHandlerCases[] = {
+    {"CommonFaderStoresSlotZeroOnlyWithoutSnapshot", true,
+     [](ConsoleRig& r) {
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().MyScrollBar[0]->SetValue(47);
+       r.W().MyScrollBar_Scroll(0);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2560).Value, 47);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2560});
+       EXPECT_TRUE(r.W().MyScrollBar[0]->Enabled());
+     }},
+    {"MicAddressNotKeptPerSettingGoesToBothSlots", true,
+     [](ConsoleRig& r) {
+       GlobalValue& gv = r.Gv();
+       scratch.index = SliderOf(r.W(), gv, 1, [&](int i) {
+         const int a = r.W().MyScrollBar[i]->Addr();
+         return r.W().MyScrollBar[i]->EQindex().isEmpty() &&
+                gv.ParamTable.At(kSlotSing, a).PerMode == kFalse &&
+                gv.ParamTable.At(kSlotSing, a).Kind == 0;
+       });
+       ASSERT_GE(scratch.index, 0);
+       scratch.addr = r.W().MyScrollBar[scratch.index]->Addr();
+       r.W().cmdPage_Click(1);
+       scratch.writes = r.processor.ParamWrites().size();
+       auto* s = r.W().MyScrollBar[scratch.index];
+       s->SetValue(s->Value() == 0 ? 1.0f : 0.0f);
+       r.W().MyScrollBar_Scroll(scratch.index);
+     },
+     [](ConsoleRig& r) {
+       const auto v = static_cast<int>(r.W().MyScrollBar[scratch.index]->Value());
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, scratch.addr).Value, v);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, scratch.addr).Value, v);
+       EXPECT_EQ(r.ctx->History().UndoPos, 0);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{scratch.addr});
+     }},
+    {"BandControlStoresItsSixFieldsAndLeavesValue", false,
+     [](ConsoleRig& r) {
+       auto* s = r.W().MyScrollBar[3];  // band 0 of the Music page, address 0
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 0);
+       s->SetFreq(120);
+       s->Setq(30);
+       s->SetsQ(5);
+       s->SetQType(1);
+       s->SetEQdisabled(true);
+       s->SetValue(200.0f);
+       r.W().MyScrollBar_Scroll(3);
+     },
+     [](ConsoleRig& r) {
+       auto* s = r.W().MyScrollBar[3];
+       const ParamSlot& p = r.Gv().ParamTable.At(kSlotSing, 0);
+       EXPECT_EQ(p.Freq, 120);
+       EXPECT_EQ(p.Q, 30);
+       EXPECT_EQ(p.SQ, 5);
+       EXPECT_EQ(p.QType, 1);
+       EXPECT_EQ(p.Bypass, kTrue);
+       EXPECT_EQ(p.Gain, static_cast<int>(std::nearbyint(s->Value())));
+       EXPECT_EQ(p.Value, scratch.before0.Value);
+       const BandInfo& band = r.ctx->Curve().Waves.Bands.sInfo.Bands[0];
+       EXPECT_EQ(band.Freq, 120);
+       EXPECT_EQ(band.Value, p.Gain);
+       EXPECT_EQ(band.Bypass, kTrue);
+     }},
+    {"RoomPresetStoresIndexesAndSendsOnlyTheType", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(3);
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().MyComboBox[5]->SetValue(1);
+       r.W().MyComboBox_Click(5, 1);
+     },
+     [](ConsoleRig& r) {
+       const GlobalValue& gv = r.Gv();
+       const ValueScales& sc = gv.Scales;
+       EXPECT_EQ(gv.ParamTable.At(kSlotSing, 810).Value, 1);
+       for (int slot : {kSlotSing, kSlotDisco}) {
+         EXPECT_EQ(gv.ParamTable.At(slot, 788).Value, 543);
+         EXPECT_EQ(gv.ParamTable.At(slot, 784).Value, 0);
+         // Frequency indexes, never hertz in an index parameter.
+         EXPECT_EQ(gv.ParamTable.At(slot, 781).Value, sc.FreqToIndex(80.0f));
+         EXPECT_EQ(gv.ParamTable.At(slot, 782).Value, sc.FreqToIndex(9982.0f));
+         EXPECT_LT(gv.ParamTable.At(slot, 782).Value, BulkTransfers::kMaxFreq);
+       }
+       EXPECT_NEAR(sc.FreqTable[gv.ParamTable.At(kSlotSing, 782).Value], 9982.0f, 400.0f);
+       EXPECT_FALSE(r.W().MBtnFlag2->Enabled());
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{810});
+       // "Custom" sets nothing and enables the advanced settings again.
+       r.W().MyComboBox[5]->SetValue(0);
+       r.W().MyComboBox_Click(5, 0);
+       EXPECT_TRUE(r.W().MBtnFlag2->Enabled());
+       EXPECT_EQ(gv.ParamTable.At(kSlotSing, 788).Value, 543);
+     }},
+    {"SingDiscoUnderAutomaticSwitchingIsRefused", true,
+     [](ConsoleRig& r) {
+       r.W().cmdBassAutoControl2_Click(1);
+       r.notifier.Clear();
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().cmdBassMode_Click(1);
+     },
+     [](ConsoleRig& r) {
+       ASSERT_EQ(r.notifier.Messages().size(), 1u);
+       EXPECT_EQ(r.notifier.Messages()[0].text, FrmEQ::kAutoSwitchRefused);
+       EXPECT_EQ(r.Gv().BassMode, 0);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2590).Value, 0);
+       EXPECT_EQ(r.W().cmdBassMode[0]->Value(), 0);
+       EXPECT_EQ(r.W().cmdBassMode[1]->Value(), 0);
+       EXPECT_TRUE(r.ParamWritesFrom(scratch.writes).empty());
+     }},
+    {"OfflineKeyPressShowsAndReturnsToNeutralAfter500ms", false,
+     [](ConsoleRig& r) {
+       r.W().ToneLabel->SetValue(5);
+       r.W().ToneAdd_Click();
+       r.W().ToneAdd_Click();
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.W().ToneLabel->Value(), 7);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2598).Value, 5);
+       r.pump->RunFor(FrmEQ::kToneResetMs - 10);
+       EXPECT_EQ(r.W().ToneLabel->Value(), 7);
+       r.pump->RunFor(20);
+       EXPECT_EQ(r.W().ToneLabel->Value(), 5);
+       EXPECT_TRUE(r.processor.ParamWrites().empty());
+     }},
+    {"KeyAtTheTopIsSentAgainOnline", true,
+     [](ConsoleRig& r) {
+       r.W().ToneLabel->SetValue(8);
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().ToneAdd_Click();
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.W().ToneLabel->Value(), 8);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2598).Value, 8);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2598});
+     }},
+    {"EffectFilterOfAGroupNotShownLeavesTheBandList", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(3);
+       r.W().Command3_Click(0);
+       scratch.index =
+           SliderOf(r.W(), r.Gv(), 3, [&](int i) { return r.W().MyScrollBar[i]->Addr() == 781; });
+       ASSERT_GE(scratch.index, 0);
+       scratch.writes = r.processor.ParamWrites().size();
+       // Group 0 shown: a binding left to one of its filters must not move
+       // that band.
+       const BandInfoList& list = r.ctx->Curve().Waves.Bands.sInfo;
+       int filter = -1;
+       for (int n = 0; n < list.Count && filter < 0; ++n)
+         if (list.Bands[n].Kind != kKindEqBand) filter = n;
+       ASSERT_GE(filter, 0);
+       scratch.addr = filter;
+       r.W().MyScrollBar[scratch.index]->SetEQindex(QString::number(filter));
+       scratch.before0.Freq = list.Bands[filter].Freq;
+       r.W().MyScrollBar[scratch.index]->SetValue(100);
+       r.W().MyScrollBar_Scroll(scratch.index);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 781).Value,
+                 static_cast<int>(r.W().MyScrollBar[scratch.index]->Value()));
+       EXPECT_EQ(r.ctx->Curve().Waves.Bands.sInfo.Bands[scratch.addr].Freq, scratch.before0.Freq);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{781});
+     }},
+    {"OutputMuteStoresSlotZeroFromItsTagAndRefreshes", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(4);
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().MyMute[1]->SetValue(1);
+       r.W().MyMute_Click(1);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2577).Value, r.W().MyMute[1]->Value());
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2577});
+     }},
+    {"BypassOnTheEffectPageFollowsTheGroup", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(3);
+       r.W().Command3_Click(1);
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().cmdByPass->SetValue(1);
+       r.W().cmdByPass_Click();
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2603).Value, r.W().cmdByPass->Value());
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2603});
+     }},
+    {"InputSelectorIsARadioGroup", true,
+     [](ConsoleRig& r) {
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().OptionInput_Click(4);
+     },
+     [](ConsoleRig& r) {
+       for (int i = 0; i < static_cast<int>(r.W().OptionInput.size()); ++i)
+         EXPECT_EQ(r.W().OptionInput[i]->Value(), i == 4 ? 1 : 0) << i;
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2563).Value, 4);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2563});
+     }},
+    {"DiscoSwitchClearsHistoryAndShowsTheOtherSlot", true,
+     [](ConsoleRig& r) {
+       r.W().MyScrollBar[3]->SetValue(3.0f);
+       r.W().MyScrollBar_Scroll(3);
+       ASSERT_EQ(r.ctx->History().UndoPos, 0);
+       scratch.writes = r.processor.ParamWrites().size();
+       r.W().cmdBassMode_Click(1);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().BassMode, 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2590).Value, 1);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_EQ(r.W().cmdBassMode[1]->Value(), 1);
+       EXPECT_EQ(r.W().cmdBassMode[0]->Value(), 0);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2590});
+       const int gain1 = r.Gv().ParamTable.At(kSlotDisco, 0).Gain;
+       EXPECT_EQ(static_cast<int>(std::nearbyint(r.W().MyScrollBar[3]->Value())), gain1);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Handlers, HandlerTable, ::testing::ValuesIn(kHandlerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HandlerSends, TheSliderIsDisabledExactlyWhileItsValueIsSent) {
+  auto rig = std::make_unique<ConsoleRig>();
+  ASSERT_TRUE(rig->ConnectAndRead());
+  auto* fader = rig->W().MyScrollBar[1];
+  std::vector<bool> seen;
+  rig->processor.SetLatencyMs(30);
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] { seen.push_back(fader->Enabled()); });
+  fader->SetValue(12);
+  rig->W().MyScrollBar_Scroll(1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_FALSE(seen[0]);
+  EXPECT_TRUE(fader->Enabled());
+}
+
+TEST(HandlerSends, AFailedSendKeepsTheValueAndReEnablesTheSlider) {
+  auto rig = std::make_unique<ConsoleRig>();
+  ASSERT_TRUE(rig->ConnectAndRead());
+  rig->processor.SetSilent(true);
+  rig->W().MyScrollBar[2]->SetValue(9);
+  rig->W().MyScrollBar_Scroll(2);
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, 2562).Value, 9);
+  EXPECT_TRUE(rig->W().MyScrollBar[2]->Enabled());
+  EXPECT_FALSE(rig->Link().DeviceOnline);
+  EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 0);
+}
+
+}  // namespace
+}  // namespace brelix::test
