@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -21,19 +23,24 @@
 #include "skin/C_ProgressBar.h"
 #include "skin/GdiDraw.h"
 #include "skin/GlobalValueSkinView.h"
+#include "skin/MBtnFlag.h"
+#include "skin/MComboBox.h"
 #include "skin/MScrollBar.h"
 #include "skin/SkinImages.h"
 #include "ui/Backdrop.h"
 #include "ui/ConsoleContext.h"
+#include "ui/FaderCaps.h"
 #include "ui/MainLayout.h"
-#include "skin/MBtnFlag.h"
-#include "skin/MComboBox.h"
 
 class QAction;
 class QMenu;
 class QMenuBar;
 
 namespace brelix {
+
+class FrmProgramManager;
+class FrmRec;
+class FrmSet;
 
 // The control classes the window hosts. The stand-ins give way to the
 // skinned button and list here.
@@ -45,6 +52,7 @@ using ListCtl = MComboBox;
 // curve picture and the bottom bar, built from the control inventory. A
 // thin view of its ConsoleContext.
 class FrmEQ : public QWidget,
+              public FaderCaps,
               public LinkUi,
               public TransferUi,
               public UndoRefresh,
@@ -160,6 +168,12 @@ class FrmEQ : public QWidget,
     std::function<void()> ShowAdvancedReverb;     // frmEffect, modal
     std::function<void()> ShowInstallerPassword;  // frmProgramManager, modeless
   } Dialogs;
+  // Sets the hooks above and ShowExitSave to the console's own dialogs.
+  // The program does it at start; tests that only count the openings set
+  // their own hooks instead.
+  void InstallDialogs();
+  FrmSet* DeviceSettingDialog() const;
+  FrmProgramManager* PasswordDialog() const;
 
   static constexpr const char* kAllowOnline = "Allow online";
   static constexpr const char* kNotAllowedOnline = "Not allowed online";
@@ -295,6 +309,10 @@ class FrmEQ : public QWidget,
   bool unloaded_ = false;
   bool closeApproved_ = false;
   bool closePending_ = false;
+
+  QPointer<FrmRec> frmRec_;
+  QPointer<FrmSet> frmSet_;
+  QPointer<FrmProgramManager> frmProgramManager_;
 };
 
 }  // namespace brelix

@@ -12,6 +12,8 @@
 
 #include "link/PresetFormat.h"
 #include "tests/ui/ConsoleRig.h"
+#include "ui/FrmProgramManager.h"
+#include "ui/FrmSet.h"
 
 namespace brelix::test {
 namespace {
@@ -363,6 +365,28 @@ TEST_F(Commands, DialogCommandsOpenTheirDialogs) {
   W().cmdSetupPassword->trigger();
   EXPECT_EQ(opened,
             (std::vector<std::string>{"frmSet", "frmRec", "frmEffect", "frmProgramManager"}));
+}
+
+TEST_F(Commands, ModelessDialogsOpenOnceAndTheDeviceSettingsFollowRefreshes) {
+  W().InstallDialogs();
+  W().Dialogs.CloseRecordingMix();  // nothing open: nothing to do
+  W().cmdOption->trigger();
+  FrmSet* settings = W().DeviceSettingDialog();
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(W().DeviceSettingOpen);
+  W().cmdOption->trigger();
+  EXPECT_EQ(W().DeviceSettingDialog(), settings);
+  EXPECT_EQ(W().findChildren<FrmSet*>().size(), 1);
+
+  W().cmdSetupPassword->trigger();
+  ASSERT_NE(W().PasswordDialog(), nullptr);
+  EXPECT_TRUE(W().PasswordDialog()->isVisible());
+
+  settings->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(W().DeviceSettingDialog(), nullptr);
+  EXPECT_FALSE(W().DeviceSettingOpen);
+  W().RefreshControlsFromTable();  // no dialog to reach
 }
 
 TEST_F(Commands, AboutNamesTheVersion) {

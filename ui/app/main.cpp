@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   brelix::FrmEQ window(ctx);
   // The installers' entry to the password dialog, hidden from everyone else.
   window.SetInstallerMenuVisible(QCoreApplication::arguments().contains("--installer"));
+  window.InstallDialogs();
   notifier.SetParent(&window);
   driver.Start();
   window.show();

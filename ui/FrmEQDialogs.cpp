@@ -1,0 +1,73 @@
+// The main window's dialogs: which one opens how, and how the rest of the
+// console reaches the ones that are open.
+#include "ui/ConsoleContext.h"
+#include "ui/DialogContext.h"
+#include "ui/FrmEQ.h"
+#include "ui/FrmEffect.h"
+#include "ui/FrmExitSave.h"
+#include "ui/FrmProgramManager.h"
+#include "ui/FrmRec.h"
+#include "ui/FrmSet.h"
+
+namespace brelix {
+
+FrmSet* FrmEQ::DeviceSettingDialog() const { return frmSet_; }
+FrmProgramManager* FrmEQ::PasswordDialog() const { return frmProgramManager_; }
+
+void FrmEQ::InstallDialogs() {
+  const auto context = [this] {
+    return DialogContext{ctx_.Model(),   ctx_.Link(), ctx_.Edit(), ctx_.Sched(), ctx_.Pump(),
+                         ctx_.Notices(), ctx_.Busy(), gdi_,        windowIcon()};
+  };
+  // Modal dialogs: the main window waits; the scheduler keeps running in
+  // their event loops.
+  Dialogs.ShowRecordingMix = [this, context] {
+    if (frmRec_) return;
+    auto* dialog = new FrmRec(context(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    frmRec_ = dialog;
+    dialog->exec();
+  };
+  // A bulk read closes it, possibly during one of its own sends: unload,
+  // never delete, so its handlers unwind on a live object.
+  Dialogs.CloseRecordingMix = [this] {
+    if (frmRec_) frmRec_->Unload();
+  };
+  Dialogs.ShowAdvancedReverb = [this, context] {
+    auto* dialog = new FrmEffect(context(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->exec();
+  };
+  // Modeless dialogs: one of each, brought forward when open already.
+  Dialogs.ShowDeviceSetting = [this, context] {
+    if (frmSet_) {
+      frmSet_->raise();
+      frmSet_->activateWindow();
+      return;
+    }
+    auto* dialog = new FrmSet(context(), *this, DeviceSettingOpen, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    frmSet_ = dialog;
+    dialog->show();
+  };
+  DeviceSettingLoadValues = [this] {
+    if (frmSet_) frmSet_->LoadValues();
+  };
+  Dialogs.ShowInstallerPassword = [this, context] {
+    if (frmProgramManager_) {
+      frmProgramManager_->raise();
+      frmProgramManager_->activateWindow();
+      return;
+    }
+    auto* dialog = new FrmProgramManager(context(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    frmProgramManager_ = dialog;
+    dialog->show();
+  };
+  ShowExitSave = [this, context] {
+    FrmExitSave dialog(context(), ctx_.Presets(), PresetFolderPath, this);
+    dialog.exec();
+  };
+}
+
+}  // namespace brelix
