@@ -7,49 +7,17 @@
 #include "link/CommandFrame.h"
 #include "model/GlobalValue.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tests/fuzz/FuzzModel.h"
 
 namespace brelix {
 namespace {
 
-GlobalValue& Model() {
-  static GlobalValue* gv = [] {
-    auto* g = new GlobalValue;
-    g->ResetToDefaults();
-    return g;
-  }();
-  return *gv;
-}
+constexpr fuzz::FieldRanges kRanges{63000, 33000, 63000, 63000, 300};
+
+GlobalValue& Model() { return fuzz::SharedModel(); }
 
 void WriteField(ParamSlot& p, std::uint8_t field, fuzz::Input& in) {
-  switch (field % 9) {
-    case 0:
-      p.Kind = in.Byte() % 5;
-      break;
-    case 1:
-      p.Value = in.Int(-10, 63000);
-      break;
-    case 2:
-      p.QType = in.Byte();
-      break;
-    case 3:
-      p.Freq = in.Int(-10, 33000);
-      break;
-    case 4:
-      p.Gain = in.Int(-10, 63000);
-      break;
-    case 5:
-      p.Q = in.Int(-10, 63000);
-      break;
-    case 6:
-      p.SQ = in.Int(-10, 300);
-      break;
-    case 7:
-      p.Bypass = static_cast<VbBool>(in.U16());
-      break;
-    case 8:
-      p.PerMode = static_cast<VbBool>(in.U16());
-      break;
-  }
+  fuzz::WriteField(p, field, in, kRanges);
 }
 
 bool UsesFrameMode(std::int32_t c) { return c == 0 || c == 1 || c == 2 || c == 3 || c == 11; }
