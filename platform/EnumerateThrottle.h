@@ -8,11 +8,11 @@ namespace brelix {
 // poll asks for the processor every 5 ms while none is plugged in. An
 // enumeration that found nothing is repeated at once only when the device
 // folder changed (a device came or went), and otherwise every
-// kRecheckEvery-th call, which also catches a node that became readable
+// kRecheckEvery-th call (half a second at the 5 ms poll), which also catches a node that became readable
 // after it appeared.
 class EnumerateThrottle {
  public:
-  static constexpr int kRecheckEvery = 20;
+  static constexpr int kRecheckEvery = 100;
 
   // folderStamp: anything that changes when the device folder's entries
   // change (its modification time); 0 when it cannot be read, which never

@@ -19,9 +19,9 @@ int Enumerations(EnumerateThrottle& t, int n, bool foundNothing, std::uint64_t s
   return count;
 }
 
-TEST(EnumerateThrottle, SearchingWithNothingPluggedInEnumeratesEveryTwentiethCall) {
+TEST(EnumerateThrottle, SearchingWithNothingPluggedInEnumeratesEveryHundredthCall) {
   EnumerateThrottle t;
-  EXPECT_EQ(Enumerations(t, 200, true), 200 / EnumerateThrottle::kRecheckEvery);
+  EXPECT_EQ(Enumerations(t, 1000, true), 1000 / EnumerateThrottle::kRecheckEvery);
 }
 
 TEST(EnumerateThrottle, AChangedFolderOrOtherIdentifiersEnumerateAtOnce) {
