@@ -1,6 +1,7 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brelix {
 
@@ -20,22 +21,22 @@ void Scheduler::RemoveTimer(TimerId id) {
 }
 
 Scheduler::Timer* Scheduler::Find(TimerId id) {
-  auto it =
-      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-  return it == timers_.end() ? nullptr : &*it;
+  return const_cast<Timer*>(std::as_const(*this).Find(id));
 }
 
 const Scheduler::Timer* Scheduler::Find(TimerId id) const {
-  auto it =
-      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-  return it == timers_.end() ? nullptr : &*it;
+  auto it = std::lower_bound(timers_.begin(), timers_.end(), id,
+                             [](const Timer& t, TimerId wanted) { return t.id < wanted; });
+  return it == timers_.end() || it->id != id ? nullptr : &*it;
 }
 
 void Scheduler::SetEnabled(TimerId id, bool enabled) {
   Timer* t = Find(id);
   if (t == nullptr || t->enabled == enabled) return;
   t->enabled = enabled;
-  if (enabled) t->due = clock_.NowMs() + t->interval;
+  if (!enabled) return;
+  t->due = clock_.NowMs() + t->interval;
+  Wake();
 }
 
 bool Scheduler::Enabled(TimerId id) const {
@@ -47,7 +48,9 @@ void Scheduler::SetInterval(TimerId id, int intervalMs) {
   Timer* t = Find(id);
   if (t == nullptr) return;
   t->interval = intervalMs;
-  if (t->enabled) t->due = clock_.NowMs() + intervalMs;
+  if (!t->enabled) return;
+  t->due = clock_.NowMs() + intervalMs;
+  Wake();
 }
 
 int Scheduler::Interval(TimerId id) const {
