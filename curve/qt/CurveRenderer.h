@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "curve/CurveDrawing.h"
 #include "curve/CurveModule.h"
@@ -60,8 +62,27 @@ class CurveRenderer : public CurveDrawing {
 
   std::array<std::uint32_t, kMaxBands> BandColors{};
   std::int32_t FrameCount = 0;
+  // Times the selected band's and the total's lines were drawn anew: a
+  // frame that only blinks the markers reuses them.
+  std::int64_t LineLayers = 0;
 
  private:
+  // What the lines layer was drawn from; the layer is reused while every
+  // part of it is the same.
+  struct LinesKey {
+    std::uint64_t curves = 0;
+    std::int32_t sel = -1;
+    bool locked = false;
+    bool rising = false;
+    std::int32_t level = 0;
+    std::uint32_t colour = 0;
+    std::vector<float> selRow;
+    std::vector<float> total;
+    bool operator==(const LinesKey&) const = default;
+  };
+
+  LinesKey CurrentLinesKey() const;
+  void DrawLines();
   QPolygonF RowPoints(std::span<const float> row) const;
   void DrawMarkers(QPainter& g, int& selX, int& selY);
   void DrawLabels(QPainter& g, int x, int y);
@@ -73,6 +94,9 @@ class CurveRenderer : public CurveDrawing {
   GdiDraw& draw_;
   CurveSurfaces surfaces_;
   std::function<void()> present_;
+  // Bumped whenever CurvesDC (or the surfaces) change.
+  std::uint64_t curvesGeneration_ = 1;
+  std::optional<LinesKey> linesKey_;
 };
 
 }  // namespace brelix

@@ -93,7 +93,12 @@ TEST(SchedulerWakeTest, HookRunsWhenATimerMayBecomeDueSooner) {
   Scheduler::TimerId off = 0;
   Scheduler::TimerId on = 0;
   EXPECT_EQ(after([&] { off = scheduler.AddTimer(10, [] {}); }), 0) << "added disabled";
-  EXPECT_EQ(after([&] { on = scheduler.AddTimer(10, [] {}, true); }), 1) << "added enabled";
+  EXPECT_EQ(after([&] {
+              on = scheduler.AddTimer(
+                  10, [] {}, true);
+            }),
+            1)
+      << "added enabled";
   EXPECT_EQ(after([&] { scheduler.SetEnabled(off, true); }), 1) << "enabled";
   EXPECT_EQ(after([&] { scheduler.SetEnabled(on, true); }), 0) << "already enabled";
   EXPECT_EQ(after([&] { scheduler.SetInterval(on, 3); }), 1) << "interval of an enabled timer";
@@ -107,7 +112,9 @@ TEST(SchedulerWakeTest, TimersAreFoundAfterOthersAreRemoved) {
   VirtualClock clock;
   Scheduler scheduler(clock);
   std::vector<Scheduler::TimerId> ids;
-  for (int i = 0; i < 200; ++i) ids.push_back(scheduler.AddTimer(i + 1, [] {}, i % 2 == 0));
+  for (int i = 0; i < 200; ++i)
+    ids.push_back(scheduler.AddTimer(
+        i + 1, [] {}, i % 2 == 0));
   for (std::size_t i = 0; i < ids.size(); i += 3) scheduler.RemoveTimer(ids[i]);
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const bool removed = i % 3 == 0;
