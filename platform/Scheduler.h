@@ -69,6 +69,8 @@ class Scheduler {
   // console holds a timer per slider and RunDue looks each one up.
   std::vector<Timer> timers_;
   TimerId nextId_ = 1;
+  // Bumped when timers are added or removed (the vector may move).
+  std::uint64_t layout_ = 0;
   std::function<void()> wakeHook_;
 };
 

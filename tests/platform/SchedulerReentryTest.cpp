@@ -78,6 +78,41 @@ TEST(SchedulerReentryTest, TimersChangedFromCallbacks) {
   EXPECT_EQ(b, 3);
 }
 
+// A pass that loses timers around the running one still fires each of the
+// others once: none skipped, none twice, none that was removed.
+TEST(SchedulerReentryTest, TimersRemovedDuringAPassAroundTheRunningOne) {
+  VirtualClock clock;
+  Scheduler scheduler(clock);
+  std::vector<char> fired;
+  Scheduler::TimerId first = 0;
+  Scheduler::TimerId last = 0;
+  first = scheduler.AddTimer(
+      10, [&] { fired.push_back('a'); }, true);
+  scheduler.AddTimer(
+      10, [&] { fired.push_back('b'); }, true);
+  scheduler.AddTimer(
+      10,
+      [&] {
+        fired.push_back('c');
+        scheduler.RemoveTimer(first);
+        scheduler.RemoveTimer(last);
+        scheduler.AddTimer(
+            1, [&] { fired.push_back('n'); }, true);
+      },
+      true);
+  scheduler.AddTimer(
+      10, [&] { fired.push_back('d'); }, true);
+  last = scheduler.AddTimer(
+      10, [&] { fired.push_back('e'); }, true);
+  clock.AdvanceTo(10);
+  scheduler.RunDue(10);
+  EXPECT_EQ(fired, (std::vector<char>{'a', 'b', 'c', 'd'}));
+  fired.clear();
+  clock.AdvanceTo(20);
+  scheduler.RunDue(20);
+  EXPECT_EQ(fired, (std::vector<char>{'b', 'c', 'd', 'n'}));
+}
+
 // An event loop that sleeps until the next due time must hear of every
 // change that can bring it closer, and only of those.
 TEST(SchedulerWakeTest, HookRunsWhenATimerMayBecomeDueSooner) {
