@@ -266,6 +266,37 @@ void CurveRenderer::DrawLines() {
   g.drawPolyline(Simplified(total));
 }
 
+bool CurveRenderer::MarksKey::SameButPhase(const MarksKey& o) const {
+  if (lines != o.lines || locked != o.locked || stamp != o.stamp || bands.Count != o.bands.Count)
+    return false;
+  const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(bands.Count, 0, kMaxBands));
+  return std::equal(bands.Bands.begin(), bands.Bands.begin() + n, o.bands.Bands.begin());
+}
+
+CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
+  const BandList& bands = curve_.Waves.Bands;
+  MarksKey key;
+  key.lines = LineLayers;
+  key.bands = bands.sInfo;
+  key.locked = bands.PageLocked != kFalse;
+  key.stamp = StampShown();
+  key.phase = curve_.Blink.BlinkPhase;
+  return key;
+}
+
+QRect CurveRenderer::SelectedMarkerArea() const {
+  const DrawWaves& waves = curve_.Waves;
+  const BandInfo& band = waves.Bands.sInfo.Bands[waves.Bands.SelBand];
+  const CurveGeometry& geo = waves.Geometry;
+  const int x = RoundInt(geo.FreqToX(BandFreqHz(waves.Model().Scales, band)));
+  const int y = band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
+  QRect area(x - 19, y - 19, 40, 40);
+  if (const QImage* img = draw_.Images().Image(kSelectedMarker + MarkerOffset(band)))
+    area |= QRect(QPoint(x - 16, y - 16), img->size());
+  // A pixel of margin for the edges smoothing may touch.
+  return area.adjusted(-1, -1, 1, 1) & surfaces_.FrameDC.rect();
+}
+
 void CurveRenderer::DrawWaveFrame() {
   if (!surfaces_.Ready()) return;
   const BandList& bands = curve_.Waves.Bands;
@@ -274,21 +305,37 @@ void CurveRenderer::DrawWaveFrame() {
     DrawLines();
     linesKey_ = std::move(key);
   }
-  CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.LinesDC);
+  const bool locked = bands.PageLocked != kFalse;
+  const bool hasSel = bands.SelBand >= 0 && bands.SelBand < bands.sInfo.Count;
+  MarksKey marks = CurrentMarksKey();
+  // The blink alone: only the selected marker's square changes, so only it
+  // is drawn again (everything else there too, clipped to it) and shown.
+  const bool blinkOnly = hasSel && !locked && marksKey_ && marks.phase != marksKey_->phase &&
+                         marks.SameButPhase(*marksKey_);
+  marksKey_ = std::move(marks);
+  QRect changed;
+  if (blinkOnly) {
+    changed = SelectedMarkerArea();
+    QPainter copy(&surfaces_.FrameDC);
+    copy.setCompositionMode(QPainter::CompositionMode_Source);
+    copy.drawImage(changed.topLeft(), surfaces_.LinesDC, changed);
+    ++BlinkFrames;
+  } else {
+    CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.LinesDC);
+  }
   ++FrameCount;
   if (curve_.Blink.BlinkTicks == 0) curve_.Blink.BlinkTicks = 1;
   {
     QPainter g(&surfaces_.FrameDC);
+    if (blinkOnly) g.setClipRect(changed);
     g.setRenderHint(QPainter::Antialiasing, true);
-    const bool locked = bands.PageLocked != kFalse;
-    const bool hasSel = bands.SelBand >= 0 && bands.SelBand < bands.sInfo.Count;
     int x = 0;
     int y = 0;
     DrawMarkers(g, x, y);
     if (!locked && hasSel) DrawLabels(g, x, y);
     DrawStamp(g);
   }
-  if (present_) present_();
+  if (present_) present_(changed);
 }
 
 void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
@@ -350,12 +397,16 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
   }
 }
 
-void CurveRenderer::DrawStamp(QPainter& g) {
+bool CurveRenderer::StampShown() const {
   const CurveContext& ctx = curve_.Context;
   const std::int32_t addr =
       ctx.CurrentPage == kBlockEffect ? 2602 + ctx.EffectEQGroup : 2582 + ctx.CurrentPage;
   const ParamSlot* p = curve_.Waves.Model().ParamTable.Find(kSlotSing, addr);
-  if (!p || p->Value != 1) return;
+  return p && p->Value == 1;
+}
+
+void CurveRenderer::DrawStamp(QPainter& g) {
+  if (!StampShown()) return;
   const CurveGeometry& geo = curve_.Waves.Geometry;
   Image(g, kBypassStamp, static_cast<float>(geo.WaveW) / 2.0f - 100.0f,
         static_cast<float>(geo.WaveH) / 3.0f);

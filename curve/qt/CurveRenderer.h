@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -41,7 +42,10 @@ class CurveRenderer : public CurveDrawing {
 
   CurveSurfaces& Surfaces() { return surfaces_; }
   const QImage& Frame() const { return surfaces_.FrameDC; }
-  void SetPresent(std::function<void()> present) { present_ = std::move(present); }
+  // Hands a new frame to the picture: the rectangle that changed, or a null
+  // rectangle for the whole of it.
+  using Present = std::function<void(const QRect& changed)>;
+  void SetPresent(Present present) { present_ = std::move(present); }
 
   // Geometry, rows and surfaces for a picture of w x h, then the
   // background. False, and nothing done, when the (bounded) size is the one
@@ -65,6 +69,8 @@ class CurveRenderer : public CurveDrawing {
   // Times the selected band's and the total's lines were drawn anew: a
   // frame that only blinks the markers reuses them.
   std::int64_t LineLayers = 0;
+  // Frames that only blinked the selected marker and were drawn around it.
+  std::int64_t BlinkFrames = 0;
 
  private:
   // What the lines layer was drawn from; the layer is reused while every
@@ -81,7 +87,21 @@ class CurveRenderer : public CurveDrawing {
     bool operator==(const LinesKey&) const = default;
   };
 
+  // What the markers, labels and stamp were drawn from, beside the lines.
+  struct MarksKey {
+    std::int64_t lines = 0;
+    BandInfoList bands;
+    bool locked = false;
+    bool stamp = false;
+    bool phase = false;
+    bool SameButPhase(const MarksKey& o) const;
+  };
+
   LinesKey CurrentLinesKey() const;
+  MarksKey CurrentMarksKey() const;
+  bool StampShown() const;
+  // Where the selected marker is drawn in either blink phase.
+  QRect SelectedMarkerArea() const;
   void DrawLines();
   QPolygonF RowPoints(std::span<const float> row) const;
   void DrawMarkers(QPainter& g, int& selX, int& selY);
@@ -93,10 +113,11 @@ class CurveRenderer : public CurveDrawing {
   CurveModule& curve_;
   GdiDraw& draw_;
   CurveSurfaces surfaces_;
-  std::function<void()> present_;
+  Present present_;
   // Bumped whenever CurvesDC (or the surfaces) change.
   std::uint64_t curvesGeneration_ = 1;
   std::optional<LinesKey> linesKey_;
+  std::optional<MarksKey> marksKey_;
 };
 
 }  // namespace brelix

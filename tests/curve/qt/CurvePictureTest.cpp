@@ -154,17 +154,20 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
   p.Place(7, 1000.0f, 310);
   p.rig.link->pump.RunFor(2000);  // the fade is over
   const std::int64_t lines = r.LineLayers;
+  const std::int64_t blinks = r.BlinkFrames;
   const std::int32_t frames = r.FrameCount;
   const QImage before = p.Frame().copy();
   curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
   p.widget->Redraw();
   EXPECT_EQ(r.LineLayers, lines);
+  EXPECT_EQ(r.BlinkFrames, blinks + 1) << "drawn around the selected marker only";
   EXPECT_EQ(r.FrameCount, frames + 1);
   EXPECT_NE(p.Frame(), before) << "the marker blinked";
 
   const struct {
     const char* what;
     std::function<void()> change;
+    bool blinkOnly = false;
   } steps[] = {
       {"the selected band dragged",
        [&] {
@@ -182,7 +185,13 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
          curve.Editor.SelectBand(7);
          p.rig.link->pump.RunFor(900);
        }},
-      {"the blink", [&] { curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase; }},
+      {"the blink", [&] { curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase; }, true},
+      {"the blink with a neighbour moved",
+       [&] {
+         curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
+         p.rig.gv().ParamTable.At(0, p.rig.Band(8).Addr).Gain = 330;
+         curve.DrawPageWave(false);
+       }},
       {"the page locked",
        [&] {
          p.rig.gv().BassAutoControl = 1;
@@ -192,8 +201,10 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
        }},
   };
   for (const auto& step : steps) {
+    const std::int64_t blinksBefore = r.BlinkFrames;
     step.change();
     p.widget->Redraw();
+    EXPECT_EQ(r.BlinkFrames - blinksBefore, step.blinkOnly ? 1 : 0) << step.what;
     const QImage shown = p.Frame().copy();
     r.DrawOtherBandCurves();  // everything below the markers drawn anew
     r.DrawWaveFrame();
