@@ -5,11 +5,11 @@
 namespace brelix {
 
 // Device enumeration is the dearest thing the idle console does: the USB
-// poll asks for the processor every 5 ms while none is plugged in. An
+// poll asks for the processor on every tick while none is plugged in. An
 // enumeration that found nothing is repeated at once only when the device
 // folder changed (a device came or went), and otherwise every
-// kRecheckEvery-th call (half a second at the 5 ms poll), which also catches a node that became readable
-// after it appeared.
+// kRecheckEvery-th call (five seconds at the idle poll's 50 ms), in case a
+// change escaped the folder's time stamp.
 class EnumerateThrottle {
  public:
   static constexpr int kRecheckEvery = 100;
