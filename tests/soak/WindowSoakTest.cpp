@@ -55,6 +55,22 @@ constexpr int kUnpluggedMs = 8000;
 // How long a user waits for the console to come back before giving up.
 constexpr std::int64_t kReconnectBudgetMs = 60'000;
 
+// The offscreen platform says at every pop-up that it cannot raise it or
+// grab the keyboard; thousands of those would bury the run's own output.
+class QuietPopups {
+ public:
+  QuietPopups() { previous_ = qInstallMessageHandler(&Filter); }
+  ~QuietPopups() { qInstallMessageHandler(previous_); }
+
+ private:
+  static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QStringLiteral("This plugin does not support")))
+      return;
+    if (previous_) previous_(type, context, text);
+  }
+  static inline QtMessageHandler previous_ = nullptr;
+};
+
 int EnvInt(const char* name, int fallback) {
   const char* text = std::getenv(name);
   if (!text || !*text) return fallback;
@@ -73,6 +89,7 @@ struct Figures {
   int unplugs = 0;
   int connects = 0;
   int storesReported = 0;
+  int boxes = 0;
 };
 
 // Where the processor should hold a value: mode, setting, address.
@@ -174,6 +191,14 @@ class WindowSoak {
         50, [this] { Watch(); }, true);
     nestedTimer_ = s.AddTimer(
         50, [this] { InputDuringWait(); }, true);
+    // A message box stays open while the user reads it; the console's timers
+    // run on meanwhile, as they do inside a modal box's event loop.
+    rig->notifier.onShow = [this](const MessageRequest&) {
+      ++boxOpen_;
+      ++figures.boxes;
+      Pump().RunFor(Random(20, 1500));
+      --boxOpen_;
+    };
     // The auto-repeat asks the pointer's buttons: those this user holds.
     for (MScrollBar* slider : W().MyScrollBar) slider->SetButtonSource([this] { return held_; });
   }
@@ -204,9 +229,12 @@ class WindowSoak {
     return false;
   }
 
+  // One gesture of the user, of a kind picked at random. Inside a reply
+  // wait with a mouse button held (a drag under way) only the keys and the
+  // wheel of what is under the pointer are free.
   void OneEdit() {
-    const int pick = Random(0, 999);
     const char* kind = nullptr;
+    const int pick = nested_ && held_ != Qt::NoButton ? 780 : Random(0, 999);
     if (pick < 200) {
       kind = "slider drag";
       SliderDrag();
@@ -270,6 +298,7 @@ class WindowSoak {
     }
     ++figures.editsByKind[kind];
     ++figures.edits;
+    if (nested_) ++figures.duringWait;
   }
 
   // The recall whose read the unplug cuts.
@@ -316,7 +345,13 @@ class WindowSoak {
                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
   }
-  void Think() { Pump().RunFor(Random(1, 60)); }
+  // Time passes between the moves of one gesture and between gestures;
+  // inside a reply wait the wait itself is that time.
+  void Pause(int lo, int hi) {
+    const int ms = Random(lo, hi);
+    if (!nested_) Pump().RunFor(ms);
+  }
+  void Think() { Pause(1, 60); }
 
   // The control is on the screen and the window would hand it a press in
   // its middle (nothing lies over it there, the window takes input).
@@ -365,7 +400,7 @@ class WindowSoak {
       const int step = Random(-40, 40);
       at += vertical ? QPoint(Random(-3, 3), step) : QPoint(step, Random(-3, 3));
       Move(s, at);
-      Pump().RunFor(Random(1, 30));
+      Pause(1, 30);
     }
     Release(s, at);
     Think();
@@ -382,7 +417,7 @@ class WindowSoak {
                           ? QPoint(thumb.x(), std::clamp(thumb.y() + offset, 0, s->height() - 1))
                           : QPoint(std::clamp(thumb.x() + offset, 0, s->width() - 1), thumb.y());
     Press(s, at);
-    if (Chance(50)) Pump().RunFor(Random(100, 900));
+    if (Chance(50)) Pause(100, 900);
     Release(s, at);
     Think();
   }
@@ -394,7 +429,7 @@ class WindowSoak {
     Hover(s, at);
     for (int i = Random(1, 4); i > 0; --i) {
       Wheel(s, at, Random(0, 1) ? 120 : -120);
-      Pump().RunFor(Random(1, 40));
+      Pause(1, 40);
     }
     Leave(s);
     Think();
@@ -409,7 +444,7 @@ class WindowSoak {
     static constexpr Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
     for (int i = Random(1, 4); i > 0; --i) {
       QTest::keyClick(s, kKeys[Random(0, 3)]);
-      Pump().RunFor(Random(1, 40));
+      Pause(1, 40);
     }
     Leave(s);
     Think();
@@ -497,7 +532,7 @@ class WindowSoak {
     for (int i = Random(1, 6); i > 0; --i) {
       at += QPoint(Random(-80, 80), Random(-60, 60));
       Move(picture, at);
-      Pump().RunFor(Random(1, 20));
+      Pause(1, 20);
     }
     Release(picture, at, button);
     Think();
@@ -525,9 +560,9 @@ class WindowSoak {
     for (int i = Random(1, 3); i > 0; --i) {
       const Qt::Key key = kKeys[Random(0, 5)];
       QTest::keyPress(picture, key);
-      Pump().RunFor(Random(1, 400));
+      Pause(1, 400);
       QTest::keyRelease(picture, key);
-      Pump().RunFor(Random(1, 30));
+      Pause(1, 30);
     }
     Think();
   }
@@ -538,7 +573,7 @@ class WindowSoak {
     const QPoint at(Random(0, picture->width() - 1), Random(0, picture->height() - 1));
     for (int i = Random(1, 3); i > 0; --i) {
       Wheel(picture, at, Random(0, 1) ? 120 : -120);
-      Pump().RunFor(Random(11, 60));
+      Pause(11, 60);
     }
     Think();
   }
@@ -549,7 +584,7 @@ class WindowSoak {
     static constexpr char kKeys[] = {'q', 'a', 'w', 's', 'e', 'd'};
     for (int i = Random(1, 4); i > 0; --i) {
       QTest::keyClick(&W(), kKeys[Random(0, 5)]);
-      Pump().RunFor(Random(1, 40));
+      Pause(1, 40);
     }
     Think();
   }
@@ -613,45 +648,15 @@ class WindowSoak {
   // --- what runs on the console's own timers --------------------------------
 
   // Input that arrives while a send waits for its reply: the window takes
-  // it then (only whole operations disable it).
+  // it then (only whole operations disable it), so any gesture may land
+  // there, a mode recall or an undo included.
   void InputDuringWait() {
     rig->ctx->Sched().SetInterval(nestedTimer_, Random(5, 400));
-    if (!Link().ReplyWaitActive() || rig->ctx->Busy().Busy() || nested_ || !W().isEnabled() ||
-        figures.edits >= editsWanted)
+    if (!Link().ReplyWaitActive() || rig->ctx->Busy().Busy() || nested_ || boxOpen_ > 0 ||
+        !W().isEnabled() || figures.edits >= editsWanted)
       return;
     nested_ = true;
-    ++figures.duringWait;
-    switch (Random(0, 4)) {
-      case 0: {
-        if (MScrollBar* s = PickSlider()) {
-          const QPoint at(s->width() / 2, s->height() / 2);
-          Hover(s, at);
-          Wheel(s, at, Random(0, 1) ? 120 : -120);
-          Leave(s);
-        }
-        break;
-      }
-      case 1:
-        QTest::keyClick(&W(), "qawsed"[Random(0, 5)]);
-        break;
-      case 2: {
-        std::vector<ButtonCtl*> from(W().MyBTN.begin(), W().MyBTN.end());
-        from.insert(from.end(), W().MyMute.begin(), W().MyMute.end());
-        Click(Pick(from));
-        break;
-      }
-      case 3:
-        Click(Chance(50) ? W().cmdUndo : W().cmdRedo);
-        break;
-      default:
-        if (MScrollBar* s = PickSlider()) {
-          const QPoint from = Thumb(s);
-          Press(s, from);
-          Move(s, from + QPoint(Random(-20, 20), Random(-20, 20)));
-          Release(s, from);
-        }
-        break;
-    }
+    OneEdit();
     nested_ = false;
   }
 
@@ -704,6 +709,7 @@ class WindowSoak {
   GlobalValue layout_;
   Qt::MouseButtons held_ = Qt::NoButton;
   bool nested_ = false;
+  int boxOpen_ = 0;
   bool wasOnline_ = false;
   bool unplugArmed_ = false;
   int pagesSinceArmed_ = 0;
@@ -718,6 +724,7 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
   const int edits = EnvInt("BRELIX_WINDOW_SOAK_EDITS", kDefaultEdits);
   const auto seed = static_cast<std::uint32_t>(EnvInt("BRELIX_SOAK_SEED", kDefaultSeed));
   const auto started = std::chrono::steady_clock::now();
+  const QuietPopups quiet;
   auto soak = std::make_unique<WindowSoak>(seed);
   WindowSoak& s = *soak;
   // Generous for the edits, the faults' time-outs and the reconnects; a wait
@@ -776,6 +783,22 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
   EXPECT_TRUE(s.W().isEnabled());
   EXPECT_FALSE(s.W().ProgressBar1->isVisible());
 
+  // The boxes the console showed: the link's loss once (the unplug), the
+  // store's and the copy's reports and questions; never a page that came
+  // short or a write that failed.
+  std::map<std::string, int> boxes;
+  for (const MessageRequest& m : s.rig->notifier.Messages()) ++boxes[m.text];
+  const auto shown = [&](std::string_view text) {
+    const auto it = boxes.find(std::string(text));
+    return it == boxes.end() ? 0 : it->second;
+  };
+  EXPECT_EQ(shown(Communications::kTimeoutMessage), 1);
+  for (const std::string_view refused :
+       {BulkTransfers::kCountMessage, BulkTransfers::kCommonCountMessage,
+        BulkTransfers::kWriteErrorMessage})
+    EXPECT_EQ(shown(refused), 0) << refused;
+  for (const auto& [text, n] : boxes) std::printf("  %dx \"%s\"\n", n, text.c_str());
+
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::string kinds;
@@ -783,12 +806,13 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
     kinds += ", " + kind + " " + std::to_string(n);
   std::printf(
       "window soak seed %u: %d edits (%s), %d during a reply wait; %d sends reported, %d failed, "
-      "%d stores reported; faults: %d lost, %d corrupted, %d delayed; %lld resends; %d unplug, "
+      "%d stores reported, %d message boxes; faults: %d lost, %d corrupted, %d delayed; %lld "
+      "resends; %d unplug, "
       "%d connects; %lld pumps; %.1f s virtual, %.2f s real\n",
       seed, s.figures.edits, kinds.c_str() + 2, s.figures.duringWait, s.figures.sendsReported,
-      s.figures.sendsFailed, s.figures.storesReported, s.figures.lost, s.figures.corrupted,
-      s.figures.delayed, static_cast<long long>(s.Link().Resends()), s.figures.unplugs,
-      s.figures.connects, static_cast<long long>(s.Pump().PumpCount()),
+      s.figures.sendsFailed, s.figures.storesReported, s.figures.boxes, s.figures.lost,
+      s.figures.corrupted, s.figures.delayed, static_cast<long long>(s.Link().Resends()),
+      s.figures.unplugs, s.figures.connects, static_cast<long long>(s.Pump().PumpCount()),
       static_cast<double>(s.rig->clock.NowMs()) / 1000.0, seconds);
 }
 
