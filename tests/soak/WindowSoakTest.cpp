@@ -52,6 +52,8 @@ constexpr int kMaxDelayMs = 2 * Communications::kReplyTimeoutMs;
 constexpr int kPagesBeforeUnplug = 3;
 // Long enough for the link to be lost: the console must find it again.
 constexpr int kUnpluggedMs = 8000;
+// How often the user stops long enough for the console to settle.
+constexpr int kGesturesBetweenRests = 80;
 // How long a user waits for the console to come back before giving up.
 constexpr std::int64_t kReconnectBudgetMs = 60'000;
 
@@ -90,6 +92,7 @@ struct Figures {
   int connects = 0;
   int storesReported = 0;
   int boxes = 0;
+  int restChecks = 0;
 };
 
 // Where the processor should hold a value: mode, setting, address.
@@ -128,15 +131,19 @@ class LedgerSender final : public ParamSender {
 
   // A store into mode `to` was tried: what the processor holds there is
   // unknown unless the store was reported done, when it holds what the
-  // current mode `from` held.
+  // current mode `from` held. A write still waiting for its reply went out
+  // before the store, but whether it arrived is not known yet.
   void ModeStored(int from, int to, bool reported) {
     for (auto it = expected.begin(); it != expected.end();)
       it = std::get<0>(it->first) == to ? expected.erase(it) : std::next(it);
     if (!reported) return;
     std::map<Place, Entry> copied;
-    for (const auto& [place, entry] : expected)
-      if (std::get<0>(place) == from && std::get<2>(place) < kFirstCommonAddr)
-        copied[{to, std::get<1>(place), std::get<2>(place)}] = entry;
+    for (const auto& [place, entry] : expected) {
+      if (std::get<0>(place) != from || std::get<2>(place) >= kFirstCommonAddr) continue;
+      Entry& copy = copied[{to, std::get<1>(place), std::get<2>(place)}];
+      copy = entry;
+      if (inFlight_[place] > 0) copy.record.reset();
+    }
     expected.insert(copied.begin(), copied.end());
   }
 
@@ -149,12 +156,14 @@ class LedgerSender final : public ParamSender {
         CommandFrame::Build(*model_, 0, model_->BassMode, address, noMode, setting);
     const int mode = link_->CurrentDeviceMode;
     const std::uint64_t issued = ++issued_;
-    const bool ok = send();
-    if (!frame) return ok;
+    if (!frame) return send();
     const bool shared = address >= kFirstCommonAddr || !model_->IsPerMode(address);
     // The common blocks are one set for every mode of the processor.
     const int where = address >= kFirstCommonAddr ? 0 : mode;
     const Place place{where, shared ? 0 : (*frame)[2], address};
+    ++inFlight_[place];
+    const bool ok = send();
+    --inFlight_[place];
     ++(ok ? figures_.sendsReported : figures_.sendsFailed);
     Entry& entry = expected[place];
     if (issued < entry.issued) return ok;
@@ -171,6 +180,8 @@ class LedgerSender final : public ParamSender {
   GlobalValue* model_ = nullptr;
   std::unique_ptr<CommParamSender> inner_;
   std::uint64_t issued_ = 0;
+  // Sends of a place still waiting for their replies.
+  std::map<Place, int> inFlight_;
 };
 
 // The user: picks what is on the screen and works it with the mouse and
@@ -310,6 +321,21 @@ class WindowSoak {
     ModeRecall(Random(0, BulkTransfers::kModeCount - 1));
   }
 
+  // The user stops a while; once the console has settled, the processor
+  // holds what the console shows, slot for slot (unless a send failed,
+  // which leaves the processor's value unknown).
+  void CheckAgreementAtRest() {
+    Pump().RunFor(1500);
+    ASSERT_TRUE(WaitForConsole()) << "the console did not settle after " << figures.edits
+                                  << " edits";
+    ++figures.restChecks;
+    if (figures.sendsFailed > 0) return;
+    const std::vector<std::string> diff = rig->Differences();
+    if (!diff.empty() && ++disagreements_ <= 3)
+      ADD_FAILURE() << diff.size() << " address/setting pairs differ at rest after "
+                    << figures.edits << " edits, first " << diff.front();
+  }
+
   // --- input as Qt delivers it --------------------------------------------
 
   void Press(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
@@ -326,9 +352,16 @@ class WindowSoak {
     Release(w, at);
   }
   // A press and release at a random point of a button.
+  // Now and then a double click: Qt delivers its second press as a
+  // double-click event.
   void Click(QWidget* w) {
     if (!Reachable(w)) return;
-    ClickAt(w, QPoint(Random(0, w->width() - 1), Random(0, w->height() - 1)));
+    const QPoint at(Random(0, w->width() - 1), Random(0, w->height() - 1));
+    ClickAt(w, at);
+    if (!Chance(8) || !Reachable(w)) return;
+    held_ |= Qt::LeftButton;
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    Release(w, at);
   }
   // The pointer comes over the control (no button held) or leaves it.
   static void Hover(QWidget* w, QPoint at) {
@@ -710,6 +743,7 @@ class WindowSoak {
   Qt::MouseButtons held_ = Qt::NoButton;
   bool nested_ = false;
   int boxOpen_ = 0;
+  int disagreements_ = 0;
   bool wasOnline_ = false;
   bool unplugArmed_ = false;
   int pagesSinceArmed_ = 0;
@@ -736,6 +770,7 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
   s.StartFaults();
   s.editsWanted = edits;
   bool unplugged = false;
+  int gestures = 0;
   while (s.figures.edits < edits) {
     // The console shows it lost the processor: the user waits for it.
     ASSERT_TRUE(s.WaitForConsole())
@@ -746,6 +781,7 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
       continue;
     }
     s.OneEdit();
+    if (++gestures % kGesturesBetweenRests == 0) s.CheckAgreementAtRest();
   }
   EXPECT_EQ(s.figures.unplugs, 1) << "the unplug never came";
 
@@ -806,13 +842,15 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
     kinds += ", " + kind + " " + std::to_string(n);
   std::printf(
       "window soak seed %u: %d edits (%s), %d during a reply wait; %d sends reported, %d failed, "
-      "%d stores reported, %d message boxes; faults: %d lost, %d corrupted, %d delayed; %lld "
+      "%d stores reported, %d message boxes, %d rests checked; faults: %d lost, %d corrupted, %d "
+      "delayed; %lld "
       "resends; %d unplug, "
       "%d connects; %lld pumps; %.1f s virtual, %.2f s real\n",
       seed, s.figures.edits, kinds.c_str() + 2, s.figures.duringWait, s.figures.sendsReported,
-      s.figures.sendsFailed, s.figures.storesReported, s.figures.boxes, s.figures.lost,
-      s.figures.corrupted, s.figures.delayed, static_cast<long long>(s.Link().Resends()),
-      s.figures.unplugs, s.figures.connects, static_cast<long long>(s.Pump().PumpCount()),
+      s.figures.sendsFailed, s.figures.storesReported, s.figures.boxes, s.figures.restChecks,
+      s.figures.lost, s.figures.corrupted, s.figures.delayed,
+      static_cast<long long>(s.Link().Resends()), s.figures.unplugs, s.figures.connects,
+      static_cast<long long>(s.Pump().PumpCount()),
       static_cast<double>(s.rig->clock.NowMs()) / 1000.0, seconds);
 }
 
