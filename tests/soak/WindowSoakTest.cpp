@@ -241,11 +241,15 @@ class WindowSoak {
   }
 
   // One gesture of the user, of a kind picked at random. Inside a reply
-  // wait with a mouse button held (a drag under way) only the keys and the
-  // wheel of what is under the pointer are free.
+  // wait with a mouse button held (a drag under way) only the keys are
+  // free; with none held, the commands that change much at once (undo,
+  // redo, the setting switch and copy, store, recall, reset) come more
+  // often there, where they cross the edits still on their way.
   void OneEdit() {
     const char* kind = nullptr;
-    const int pick = nested_ && held_ != Qt::NoButton ? 780 : Random(0, 999);
+    int pick = Random(0, 999);
+    if (nested_ && held_ != Qt::NoButton) pick = 780;
+    if (nested_ && held_ == Qt::NoButton && Chance(30)) pick = Random(850, 999);
     if (pick < 200) {
       kind = "slider drag";
       SliderDrag();
