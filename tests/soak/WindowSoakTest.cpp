@@ -213,6 +213,10 @@ class WindowSoak {
     // The auto-repeat asks the pointer's buttons: those this user holds.
     for (MScrollBar* slider : W().MyScrollBar) slider->SetButtonSource([this] { return held_; });
   }
+  // The console goes first: its processor keeps a pointer to the layout.
+  ~WindowSoak() { rig.reset(); }
+  WindowSoak(const WindowSoak&) = delete;
+  WindowSoak& operator=(const WindowSoak&) = delete;
 
   FrmEQ& W() { return rig->W(); }
   Communications& Link() { return rig->Link(); }
