@@ -3,14 +3,20 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "platform/HidBackend.h"
+#include "platform/hidapi/HidapiBackend.h"
 #include "platform/qt/QtClock.h"
 #include "platform/qt/QtEventPump.h"
 #include "platform/qt/QtNotifier.h"
+#include "platform/qt/QtSchedulerDriver.h"
 #include "ui/ConsoleContext.h"
 #include "ui/FrmEQ.h"
 
@@ -69,6 +75,49 @@ void BM_ChangePage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChangePage)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The running console as main() builds it, on the real HID back end with no
+// processor plugged in, left alone: searching, blinking, polling. Reports
+// the CPU the whole process (every thread) used over 10 s of wall time after
+// 2 s to settle, as a percentage of one core.
+void BM_IdleConsole(benchmark::State& state) {
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    brelix::QtClock clock;
+    brelix::QtNotifier notifier;
+    brelix::HidapiBackend backend;
+    brelix::ConsoleContext ctx({clock,
+                                [](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
+                                  return std::make_unique<brelix::QtEventPump>(s);
+                                },
+                                notifier, backend, dir.path(), dir.path()});
+    brelix::QtSchedulerDriver driver(ctx.Sched());
+    brelix::FrmEQ window(ctx);
+    driver.Start();
+    window.show();
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double cpu0 = ProcessCpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    driver.Stop();
+    state.SetIterationTime(wall);
+    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+    state.counters["online"] = ctx.Link().DeviceOnline ? 1 : 0;
+  }
+}
+BENCHMARK(BM_IdleConsole)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

@@ -9,7 +9,7 @@ namespace brelix {
 
 USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler, DeviceSettings& settings)
     : backend_(backend), scheduler_(scheduler), settings_(settings) {
-  timer1_ = scheduler_.AddTimer(kPollIntervalMs, [this] { Timer1_Timer(); });
+  timer1_ = scheduler_.AddTimer(kIdlePollIntervalMs, [this] { Timer1_Timer(); });
 }
 
 USB_Comm::~USB_Comm() {
@@ -69,6 +69,13 @@ void USB_Comm::CloseHandles() {
 void USB_Comm::Terminate() {
   device_.reset();
   handleState_ = HandleState::Closed;
+  FollowOpenState();
+}
+
+void USB_Comm::FollowOpenState() {
+  const int wanted = device_ != nullptr ? kPollIntervalMs : kIdlePollIntervalMs;
+  // Setting the interval of a running timer restarts it: only on a change.
+  if (scheduler_.Interval(timer1_) != wanted) scheduler_.SetInterval(timer1_, wanted);
 }
 
 bool USB_Comm::Connect() {
@@ -90,6 +97,7 @@ bool USB_Comm::Connect() {
     found = true;
     break;
   }
+  FollowOpenState();
   if (connectResult_) connectResult_(found);
   return found;
 }
@@ -158,7 +166,8 @@ void USB_Comm::Timer1_Timer() {
   // Off for the whole tick: a DataArrival handler may run a reply wait that
   // drives the scheduler, and ticks must not overlap.
   scheduler_.SetEnabled(timer1_, false);
-  ++usbplugticks;
+  usbplugticks = static_cast<std::int16_t>(
+      usbplugticks + (device_ != nullptr ? 1 : kIdlePollIntervalMs / kPollIntervalMs));
   if (usbplugticks > kReopenTicks) {
     // Closing drops whatever the system still buffers for the handle, so
     // hand over what is waiting first.

@@ -22,11 +22,15 @@ namespace brelix {
 // input reports (identifier 2, length, payload) every 5 ms, raising
 // DataArrival with each payload. It closes and reopens the device about
 // twice a second, which is how a processor that was unplugged is found again.
+// With no device open there is nothing to read, and the poll slows to
+// kIdlePollIntervalMs (each such tick counting as that many 5 ms ticks
+// towards the reopen), so a console without its processor stays idle.
 class USB_Comm : public Transport {
  public:
   using ConnectResultHandler = std::function<void(bool)>;
 
   static constexpr int kPollIntervalMs = 5;
+  static constexpr int kIdlePollIntervalMs = 50;
   // Timer1 reopens the device when usbplugticks exceeds this.
   static constexpr int kReopenTicks = 100;
   // Wait for each input report while the poll timer drains them.
@@ -82,7 +86,7 @@ class USB_Comm : public Transport {
 
   void SetConnectResult(ConnectResultHandler handler) { connectResult_ = std::move(handler); }
 
-  // Ticks of the poll timer since the last reopen.
+  // 5 ms ticks of the poll timer since the last reopen.
   std::int16_t usbplugticks = 0;
 
   Scheduler::TimerId Timer1() const { return timer1_; }
@@ -110,6 +114,8 @@ class USB_Comm : public Transport {
   HidBackend::ReadResult ReadReport(int timeoutMs);
   void DrainInputReports();
   void DeliverReport(std::size_t length);
+  // The poll interval for whether a device is open.
+  void FollowOpenState();
 
   HidBackend& backend_;
   Scheduler& scheduler_;

@@ -1,41 +1,45 @@
 #include "platform/Scheduler.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace brelix {
 
 Scheduler::TimerId Scheduler::AddTimer(int intervalMs, std::function<void()> callback,
                                        bool enabled) {
   Timer t;
-  t.id = nextId_++;
+  const TimerId id = nextId_++;
+  t.id = id;
   t.interval = intervalMs;
   t.callback = std::make_shared<std::function<void()>>(std::move(callback));
   timers_.push_back(std::move(t));
-  if (enabled) SetEnabled(timers_.back().id, true);
-  return timers_.back().id;
+  ++layout_;
+  if (enabled) SetEnabled(id, true);
+  return id;
 }
 
 void Scheduler::RemoveTimer(TimerId id) {
   std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+  ++layout_;
 }
 
 Scheduler::Timer* Scheduler::Find(TimerId id) {
-  auto it =
-      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-  return it == timers_.end() ? nullptr : &*it;
+  return const_cast<Timer*>(std::as_const(*this).Find(id));
 }
 
 const Scheduler::Timer* Scheduler::Find(TimerId id) const {
-  auto it =
-      std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-  return it == timers_.end() ? nullptr : &*it;
+  auto it = std::lower_bound(timers_.begin(), timers_.end(), id,
+                             [](const Timer& t, TimerId wanted) { return t.id < wanted; });
+  return it == timers_.end() || it->id != id ? nullptr : &*it;
 }
 
 void Scheduler::SetEnabled(TimerId id, bool enabled) {
   Timer* t = Find(id);
   if (t == nullptr || t->enabled == enabled) return;
   t->enabled = enabled;
-  if (enabled) t->due = clock_.NowMs() + t->interval;
+  if (!enabled) return;
+  t->due = clock_.NowMs() + t->interval;
+  Wake();
 }
 
 bool Scheduler::Enabled(TimerId id) const {
@@ -47,7 +51,9 @@ void Scheduler::SetInterval(TimerId id, int intervalMs) {
   Timer* t = Find(id);
   if (t == nullptr) return;
   t->interval = intervalMs;
-  if (t->enabled) t->due = clock_.NowMs() + intervalMs;
+  if (!t->enabled) return;
+  t->due = clock_.NowMs() + intervalMs;
+  Wake();
 }
 
 int Scheduler::Interval(TimerId id) const {
@@ -56,18 +62,31 @@ int Scheduler::Interval(TimerId id) const {
 }
 
 void Scheduler::RunDue(std::int64_t now) {
-  // Visit the ids present at the start; callbacks may add or remove timers,
-  // so each is looked up again before it fires.
-  std::vector<TimerId> ids;
-  ids.reserve(timers_.size());
-  for (const Timer& t : timers_) ids.push_back(t.id);
-  for (TimerId id : ids) {
-    Timer* t = Find(id);
-    if (t == nullptr || !t->enabled || t->interval <= 0 || t->due > now) continue;
+  // Visits the timers present at the start, in id order. Callbacks may add
+  // or remove timers, which moves the vector: then the walk resumes after
+  // the last id visited.
+  const TimerId lastAtStart = nextId_ - 1;
+  std::size_t i = 0;
+  while (i < timers_.size() && timers_[i].id <= lastAtStart) {
+    Timer& t = timers_[i];
+    if (!t.enabled || t.interval <= 0 || t.due > now) {
+      ++i;
+      continue;
+    }
     // Rearm before the callback, so a nested RunDue sees it as not yet due.
-    t->due = now + t->interval;
-    std::shared_ptr<std::function<void()>> cb = t->callback;
+    t.due = now + t.interval;
+    const TimerId id = t.id;
+    const std::uint64_t layout = layout_;
+    std::shared_ptr<std::function<void()>> cb = t.callback;
     if (cb && *cb) (*cb)();
+    if (layout == layout_) {
+      ++i;
+      continue;
+    }
+    i = static_cast<std::size_t>(
+        std::upper_bound(timers_.begin(), timers_.end(), id,
+                         [](TimerId wanted, const Timer& x) { return wanted < x.id; }) -
+        timers_.begin());
   }
 }
 

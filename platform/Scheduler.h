@@ -44,6 +44,11 @@ class Scheduler {
 
   const Clock& clock() const { return clock_; }
 
+  // Called whenever a timer may have become due sooner than before (added
+  // enabled, enabled, or its interval changed while enabled), so an event
+  // loop sleeping until the earlier NextDue can wake in time.
+  void SetWakeHook(std::function<void()> hook) { wakeHook_ = std::move(hook); }
+
  private:
   struct Timer {
     TimerId id = 0;
@@ -55,9 +60,18 @@ class Scheduler {
   Timer* Find(TimerId id);
   const Timer* Find(TimerId id) const;
 
+  void Wake() {
+    if (wakeHook_) wakeHook_();
+  }
+
   const Clock& clock_;
+  // Ordered by id (ids only grow), so a timer is found by bisection: the
+  // console holds a timer per slider and RunDue looks each one up.
   std::vector<Timer> timers_;
   TimerId nextId_ = 1;
+  // Bumped when timers are added or removed (the vector may move).
+  std::uint64_t layout_ = 0;
+  std::function<void()> wakeHook_;
 };
 
 }  // namespace brelix

@@ -111,6 +111,7 @@ bool CurveRenderer::PictureBackground_Init(int w, int h) {
   if (!waves.SetPictureSize(w, h)) return false;
   const CurveGeometry& g = waves.Geometry;
   surfaces_.Create(g.WaveW, g.WaveH);
+  ++curvesGeneration_;
   draw_.Images().LoadSkinImages();
   BandColors = kBandColours;
   if (!surfaces_.Ready()) return true;
@@ -119,7 +120,10 @@ bool CurveRenderer::PictureBackground_Init(int w, int h) {
   return true;
 }
 
-void CurveRenderer::ReleaseWaveDCs() { surfaces_.Release(); }
+void CurveRenderer::ReleaseWaveDCs() {
+  surfaces_.Release();
+  ++curvesGeneration_;
+}
 
 void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y) {
   draw_.DrawSkinText(g, text, colour, Shortest(x) + QLatin1Char(',') + Shortest(y), 0, 12);
@@ -133,6 +137,7 @@ void CurveRenderer::Image(QPainter& g, int id, float x, float y, int w, int h) {
 
 void CurveRenderer::PictureBackground_Draw() {
   if (!surfaces_.Ready()) return;
+  ++curvesGeneration_;
   const CurveGeometry& geo = curve_.Waves.Geometry;
   QImage& back = surfaces_.BackDC;
   back.fill(Qt::black);
@@ -193,6 +198,7 @@ QPolygonF CurveRenderer::RowPoints(std::span<const float> row) const {
 
 void CurveRenderer::DrawOtherBandCurves() {
   if (!surfaces_.Ready()) return;
+  ++curvesGeneration_;
   CurveSurfaces::Copy(surfaces_.CurvesDC, surfaces_.BackDC);
   const BandList& bands = curve_.Waves.Bands;
   const ResponseRows& rows = curve_.Waves.Rows;
@@ -207,49 +213,129 @@ void CurveRenderer::DrawOtherBandCurves() {
   }
 }
 
-void CurveRenderer::DrawWaveFrame() {
-  if (!surfaces_.Ready()) return;
-  DrawWaves& waves = curve_.Waves;
+CurveRenderer::LinesKey CurveRenderer::CurrentLinesKey() const {
+  const DrawWaves& waves = curve_.Waves;
+  const BandList& bands = waves.Bands;
+  const ResponseRows& rows = waves.Rows;
+  LinesKey key;
+  key.curves = curvesGeneration_;
+  key.locked = bands.PageLocked != kFalse;
+  key.rising = waves.GradientRising;
+  key.level = waves.GradientLevel;
+  if (rows.Columns() <= 0) return key;
+  const std::int32_t sel = bands.SelBand;
+  if (sel >= 0 && sel < bands.sInfo.Count) {
+    key.sel = sel;
+    key.colour = BandColors[ColourIndex(bands.sInfo.Bands[sel])];
+    const std::span<const float> row = rows.Row(sel);
+    key.selRow.assign(row.begin(), row.end());
+  }
+  const std::span<const float> total = rows.Total();
+  key.total.assign(total.begin(), total.end());
+  return key;
+}
+
+void CurveRenderer::DrawLines() {
+  const DrawWaves& waves = curve_.Waves;
   const CurveGeometry& geo = waves.Geometry;
   const BandList& bands = waves.Bands;
   const ResponseRows& rows = waves.Rows;
-  CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.CurvesDC);
+  CurveSurfaces::Copy(surfaces_.LinesDC, surfaces_.CurvesDC);
+  ++LineLayers;
+  if (rows.Columns() <= 0) return;
+  QPainter g(&surfaces_.LinesDC);
+  g.setRenderHint(QPainter::Antialiasing, true);
+  const bool locked = bands.PageLocked != kFalse;
+  const std::int32_t sel = bands.SelBand;
+  if (sel >= 0 && sel < bands.sInfo.Count) {
+    const std::uint32_t colour = BandColors[ColourIndex(bands.sInfo.Bands[sel])];
+    const QPolygonF points = RowPoints(rows.Row(sel));
+    if (!waves.GradientRising && waves.GradientLevel > 0) {
+      FillClosedOnZero(g, points, geo.WaveZeroDbY,
+                       WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
+    }
+    g.setPen(ThinPen(WithAlpha(colour, kBandAlpha)));
+    g.drawPolyline(Simplified(points));
+  }
+  const QPolygonF total = RowPoints(rows.Total());
+  if (waves.GradientRising && waves.GradientLevel > 0) {
+    FillClosedOnZero(g, total, geo.WaveZeroDbY,
+                     WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
+  }
+  g.setPen(QPen(Argb(locked ? kLockedPen : kTotalPen), 2));
+  g.drawPolyline(Simplified(total));
+}
+
+bool CurveRenderer::MarksKey::SameButPhase(const MarksKey& o) const {
+  if (lines != o.lines || locked != o.locked || stamp != o.stamp || bands.Count != o.bands.Count)
+    return false;
+  const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(bands.Count, 0, kMaxBands));
+  return std::equal(bands.Bands.begin(), bands.Bands.begin() + n, o.bands.Bands.begin());
+}
+
+CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
+  const BandList& bands = curve_.Waves.Bands;
+  MarksKey key;
+  key.lines = LineLayers;
+  key.bands = bands.sInfo;
+  key.locked = bands.PageLocked != kFalse;
+  key.stamp = StampShown();
+  key.phase = curve_.Blink.BlinkPhase;
+  return key;
+}
+
+QRect CurveRenderer::SelectedMarkerArea() const {
+  const DrawWaves& waves = curve_.Waves;
+  const BandInfo& band = waves.Bands.sInfo.Bands[waves.Bands.SelBand];
+  const CurveGeometry& geo = waves.Geometry;
+  const int x = RoundInt(geo.FreqToX(BandFreqHz(waves.Model().Scales, band)));
+  const int y = band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
+  QRect area(x - 19, y - 19, 40, 40);
+  if (const QImage* img = draw_.Images().Image(kSelectedMarker + MarkerOffset(band)))
+    area |= QRect(QPoint(x - 16, y - 16), img->size());
+  // A pixel of margin for the edges smoothing may touch.
+  return area.adjusted(-1, -1, 1, 1) & surfaces_.FrameDC.rect();
+}
+
+void CurveRenderer::DrawWaveFrame() {
+  if (!surfaces_.Ready()) return;
+  const BandList& bands = curve_.Waves.Bands;
+  LinesKey key = CurrentLinesKey();
+  if (!linesKey_ || *linesKey_ != key) {
+    DrawLines();
+    linesKey_ = std::move(key);
+  }
+  const bool locked = bands.PageLocked != kFalse;
+  const bool hasSel = bands.SelBand >= 0 && bands.SelBand < bands.sInfo.Count;
+  MarksKey marks = CurrentMarksKey();
+  // The blink alone: only the selected marker's square changes, so only it
+  // is drawn again (everything else there too, clipped to it) and shown.
+  const bool blinkOnly = hasSel && !locked && marksKey_ && marks.phase != marksKey_->phase &&
+                         marks.SameButPhase(*marksKey_);
+  marksKey_ = std::move(marks);
+  QRect changed;
+  if (blinkOnly) {
+    changed = SelectedMarkerArea();
+    QPainter copy(&surfaces_.FrameDC);
+    copy.setCompositionMode(QPainter::CompositionMode_Source);
+    copy.drawImage(changed.topLeft(), surfaces_.LinesDC, changed);
+    ++BlinkFrames;
+  } else {
+    CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.LinesDC);
+  }
   ++FrameCount;
   if (curve_.Blink.BlinkTicks == 0) curve_.Blink.BlinkTicks = 1;
   {
     QPainter g(&surfaces_.FrameDC);
+    if (blinkOnly) g.setClipRect(changed);
     g.setRenderHint(QPainter::Antialiasing, true);
-    const bool locked = bands.PageLocked != kFalse;
-    const QPen totalPen(Argb(locked ? kLockedPen : kTotalPen), 2);
-    const std::int32_t sel = bands.SelBand;
-    const bool hasSel = sel >= 0 && sel < bands.sInfo.Count;
-    if (rows.Columns() > 0) {
-      if (hasSel) {
-        const BandInfo& s = bands.sInfo.Bands[sel];
-        const std::uint32_t colour = BandColors[ColourIndex(s)];
-        const QPolygonF points = RowPoints(rows.Row(sel));
-        if (!waves.GradientRising && waves.GradientLevel > 0) {
-          FillClosedOnZero(g, points, geo.WaveZeroDbY,
-                           WithAlpha(colour, static_cast<std::uint32_t>(13 * waves.GradientLevel)));
-        }
-        g.setPen(ThinPen(WithAlpha(colour, kBandAlpha)));
-        g.drawPolyline(Simplified(points));
-      }
-      const QPolygonF total = RowPoints(rows.Total());
-      if (waves.GradientRising && waves.GradientLevel > 0) {
-        FillClosedOnZero(g, total, geo.WaveZeroDbY,
-                         WithAlpha(0xFFFF00, static_cast<std::uint32_t>(10 * waves.GradientLevel)));
-      }
-      g.setPen(totalPen);
-      g.drawPolyline(Simplified(total));
-    }
     int x = 0;
     int y = 0;
     DrawMarkers(g, x, y);
     if (!locked && hasSel) DrawLabels(g, x, y);
     DrawStamp(g);
   }
-  if (present_) present_();
+  if (present_) present_(changed);
 }
 
 void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
@@ -311,12 +397,16 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
   }
 }
 
-void CurveRenderer::DrawStamp(QPainter& g) {
+bool CurveRenderer::StampShown() const {
   const CurveContext& ctx = curve_.Context;
   const std::int32_t addr =
       ctx.CurrentPage == kBlockEffect ? 2602 + ctx.EffectEQGroup : 2582 + ctx.CurrentPage;
   const ParamSlot* p = curve_.Waves.Model().ParamTable.Find(kSlotSing, addr);
-  if (!p || p->Value != 1) return;
+  return p && p->Value == 1;
+}
+
+void CurveRenderer::DrawStamp(QPainter& g) {
+  if (!StampShown()) return;
   const CurveGeometry& geo = curve_.Waves.Geometry;
   Image(g, kBypassStamp, static_cast<float>(geo.WaveW) / 2.0f - 100.0f,
         static_cast<float>(geo.WaveH) / 3.0f);

@@ -2,10 +2,13 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "curve/CurveDrawing.h"
 #include "curve/CurveModule.h"
@@ -39,7 +42,10 @@ class CurveRenderer : public CurveDrawing {
 
   CurveSurfaces& Surfaces() { return surfaces_; }
   const QImage& Frame() const { return surfaces_.FrameDC; }
-  void SetPresent(std::function<void()> present) { present_ = std::move(present); }
+  // Hands a new frame to the picture: the rectangle that changed, or a null
+  // rectangle for the whole of it.
+  using Present = std::function<void(const QRect& changed)>;
+  void SetPresent(Present present) { present_ = std::move(present); }
 
   // Geometry, rows and surfaces for a picture of w x h, then the
   // background. False, and nothing done, when the (bounded) size is the one
@@ -60,8 +66,43 @@ class CurveRenderer : public CurveDrawing {
 
   std::array<std::uint32_t, kMaxBands> BandColors{};
   std::int32_t FrameCount = 0;
+  // Times the selected band's and the total's lines were drawn anew: a
+  // frame that only blinks the markers reuses them.
+  std::int64_t LineLayers = 0;
+  // Frames that only blinked the selected marker and were drawn around it.
+  std::int64_t BlinkFrames = 0;
 
  private:
+  // What the lines layer was drawn from; the layer is reused while every
+  // part of it is the same.
+  struct LinesKey {
+    std::uint64_t curves = 0;
+    std::int32_t sel = -1;
+    bool locked = false;
+    bool rising = false;
+    std::int32_t level = 0;
+    std::uint32_t colour = 0;
+    std::vector<float> selRow;
+    std::vector<float> total;
+    bool operator==(const LinesKey&) const = default;
+  };
+
+  // What the markers, labels and stamp were drawn from, beside the lines.
+  struct MarksKey {
+    std::int64_t lines = 0;
+    BandInfoList bands;
+    bool locked = false;
+    bool stamp = false;
+    bool phase = false;
+    bool SameButPhase(const MarksKey& o) const;
+  };
+
+  LinesKey CurrentLinesKey() const;
+  MarksKey CurrentMarksKey() const;
+  bool StampShown() const;
+  // Where the selected marker is drawn in either blink phase.
+  QRect SelectedMarkerArea() const;
+  void DrawLines();
   QPolygonF RowPoints(std::span<const float> row) const;
   void DrawMarkers(QPainter& g, int& selX, int& selY);
   void DrawLabels(QPainter& g, int x, int y);
@@ -72,7 +113,11 @@ class CurveRenderer : public CurveDrawing {
   CurveModule& curve_;
   GdiDraw& draw_;
   CurveSurfaces surfaces_;
-  std::function<void()> present_;
+  Present present_;
+  // Bumped whenever CurvesDC (or the surfaces) change.
+  std::uint64_t curvesGeneration_ = 1;
+  std::optional<LinesKey> linesKey_;
+  std::optional<MarksKey> marksKey_;
 };
 
 }  // namespace brelix

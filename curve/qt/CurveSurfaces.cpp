@@ -13,7 +13,8 @@ bool CurveSurfaces::Create(int w, int h) {
   FrameDC = allocate_(w, h);
   BackDC = allocate_(w, h);
   CurvesDC = allocate_(w, h);
-  for (const QImage* img : {&FrameDC, &BackDC, &CurvesDC}) {
+  LinesDC = allocate_(w, h);
+  for (const QImage* img : {&FrameDC, &BackDC, &CurvesDC, &LinesDC}) {
     if (img->isNull() || img->width() != w || img->height() != h) {
       Release();
       return false;
@@ -26,6 +27,7 @@ bool CurveSurfaces::Create(int w, int h) {
 
 void CurveSurfaces::Release() {
   ready_ = false;
+  LinesDC = QImage();
   CurvesDC = QImage();
   BackDC = QImage();
   FrameDC = QImage();

@@ -5,10 +5,12 @@
 
 namespace brelix {
 
-// The three layers the curve is composed on, all of the picture's size:
-// BackDC the background with grid and labels (changes with the size),
-// CurvesDC that plus the curves of the bands not selected (changes with the
-// list and the selection), FrameDC the frame shown (every frame).
+// The layers the curve is composed on, all of the picture's size: BackDC
+// the background with grid and labels (changes with the size), CurvesDC
+// that plus the curves of the bands not selected (changes with the list and
+// the selection), LinesDC that plus the selected band's and the total's
+// curves and fills (changes with any value), FrameDC the frame shown: that
+// plus the markers, which blink.
 class CurveSurfaces {
  public:
   // Makes an image of w x h; a null image when it cannot be had.
@@ -18,7 +20,7 @@ class CurveSurfaces {
 
   void SetAllocator(Allocator allocate) { allocate_ = std::move(allocate); }
 
-  // Releases the surfaces, then makes three of w x h. False, with no
+  // Releases the surfaces, then makes all of w x h. False, with no
   // surface left, when the size is empty or any image cannot be allocated.
   bool Create(int w, int h);
   void Release();
@@ -29,6 +31,7 @@ class CurveSurfaces {
 
   QImage BackDC;
   QImage CurvesDC;
+  QImage LinesDC;
   QImage FrameDC;
 
  private:

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace brelix {
@@ -12,7 +13,13 @@ CurveWidget::CurveWidget(CurveModule& curve, GdiDraw& draw, QWidget* parent)
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
   curve_.Attach(curve_.Waves.Sliders(), renderer_);
-  renderer_.SetPresent([this] { update(); });
+  renderer_.SetPresent([this](const QRect& changed) {
+    if (changed.isNull()) {
+      update();
+    } else {
+      update(changed);
+    }
+  });
   wheel_.Install(this);
   wheel_.SetStartTimer7(
       [this] { curve_.Input.WheelNotch(wheel_.WheelDown(), wheel_.WheelCtrl()); });
@@ -43,14 +50,16 @@ int CurveWidget::KeyCodeOf(int qtKey) {
   }
 }
 
-void CurveWidget::paintEvent(QPaintEvent*) {
+void CurveWidget::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   const QImage& frame = renderer_.Frame();
   if (frame.isNull()) {
     p.fillRect(rect(), Qt::black);
     return;
   }
-  p.drawImage(0, 0, frame);
+  // Only what was asked for: a blink repaints the marker's square.
+  const QRect area = event->rect();
+  p.drawImage(area.topLeft(), frame, area);
 }
 
 void CurveWidget::resizeEvent(QResizeEvent* event) {

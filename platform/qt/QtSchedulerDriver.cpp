@@ -9,7 +9,10 @@ QtSchedulerDriver::QtSchedulerDriver(Scheduler& scheduler, QObject* parent)
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &QtSchedulerDriver::Fire);
+  scheduler_.SetWakeHook([this] { ArmIfSooner(); });
 }
+
+QtSchedulerDriver::~QtSchedulerDriver() { scheduler_.SetWakeHook(nullptr); }
 
 void QtSchedulerDriver::Start() {
   running_ = true;
@@ -26,17 +29,28 @@ void QtSchedulerDriver::Fire() {
   // dialog or a menu, whose own event loop must keep firing our timers.
   if (running_) Arm();
   scheduler_.RunDue();
-  // A callback may have enabled a timer that is due sooner.
+  // The callbacks moved the due times on.
   if (running_) Arm();
 }
 
+int QtSchedulerDriver::WaitMs() const {
+  const std::optional<std::int64_t> due = scheduler_.NextDue();
+  if (!due) return kMaxWaitMs;
+  const std::int64_t left = *due - scheduler_.clock().NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, kMaxWaitMs));
+}
+
 void QtSchedulerDriver::Arm() {
-  int waitMs = kMaxWaitMs;
-  if (const std::optional<std::int64_t> due = scheduler_.NextDue()) {
-    const std::int64_t left = *due - scheduler_.clock().NowMs();
-    waitMs = static_cast<int>(std::clamp<std::int64_t>(left, 0, kMaxWaitMs));
-  }
+  timer_.start(WaitMs());
+  ++arms_;
+}
+
+void QtSchedulerDriver::ArmIfSooner() {
+  if (!running_) return;
+  const int waitMs = WaitMs();
+  if (timer_.isActive() && timer_.remainingTime() <= waitMs) return;
   timer_.start(waitMs);
+  ++arms_;
 }
 
 }  // namespace brelix

@@ -8,30 +8,39 @@
 namespace brelix {
 
 // Runs the scheduler from any Qt event loop with one precise timer, armed
-// for the next due timer (at most kMaxWaitMs ahead, so timers enabled
-// meanwhile start on time). It is re-armed before the due timers run, so a
-// nested event loop that a callback opens (a modal message box, a dialog,
-// a menu) keeps firing it; Qt starts a restarted timer afresh, so its slot
-// being on the stack does not hold it back. Reply waits are served by
-// QtEventPump, which calls the scheduler itself.
+// for the next due timer. The scheduler tells it when a timer becomes due
+// sooner (enabled from a mouse press, say), so it sleeps until the next
+// due time instead of waking on a short fixed period; kMaxWaitMs only
+// bounds a sleep with nothing due. It is re-armed before the due timers
+// run, so a nested event loop that a callback opens (a modal message box,
+// a dialog, a menu) keeps firing it; Qt starts a restarted timer afresh, so
+// its slot being on the stack does not hold it back. Reply waits are served
+// by QtEventPump, which calls the scheduler itself.
 class QtSchedulerDriver : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr int kMaxWaitMs = 5;
+  static constexpr int kMaxWaitMs = 1000;
 
   explicit QtSchedulerDriver(Scheduler& scheduler, QObject* parent = nullptr);
+  ~QtSchedulerDriver() override;
   void Start();
   void Stop();
   bool Running() const { return running_; }
 
+  // Qt timer starts so far: each is one wake-up of the event loop.
+  long long Arms() const { return arms_; }
+
  private:
   void Fire();
+  int WaitMs() const;
   void Arm();
+  void ArmIfSooner();
 
   Scheduler& scheduler_;
   QTimer timer_;
   bool running_ = false;
+  long long arms_ = 0;
 };
 
 }  // namespace brelix

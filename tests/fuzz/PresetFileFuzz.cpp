@@ -17,6 +17,13 @@ struct State {
   GlobalValue console;
   std::vector<std::uint8_t> defaults;
   ParamSlotTable sentinel;
+  // Reused from run to run: allocating a fresh quarter-megabyte each time
+  // spends most of the run in page faults.
+  std::vector<std::uint8_t> file;
+  std::vector<std::uint8_t> again = std::vector<std::uint8_t>(PresetFormat::kFileBytes);
+  std::unique_ptr<ParamSlotTable> out = std::make_unique<ParamSlotTable>();
+  std::unique_ptr<ParamSlotTable> reread = std::make_unique<ParamSlotTable>();
+  std::unique_ptr<ParamSlotTable> kept = std::make_unique<ParamSlotTable>();
   State() {
     console.ResetToDefaults();
     defaults = PresetFormat::Serialize(console.ParamTable);
@@ -49,7 +56,8 @@ BRELIX_FUZZ_TARGET {
   State& s = Shared();
   fuzz::Input in(data, size);
 
-  std::vector<std::uint8_t> file = s.defaults;
+  std::vector<std::uint8_t>& file = s.file;
+  file = s.defaults;
   // Size: mostly right, sometimes a few bytes off either way.
   const std::uint8_t sizeMode = in.Byte();
   if (sizeMode % 8 == 1) file.resize(file.size() - 1 - in.Byte());
@@ -64,7 +72,8 @@ BRELIX_FUZZ_TARGET {
     if (at < file.size()) file[at] = value;
   }
 
-  auto out = std::make_unique<ParamSlotTable>(s.sentinel);
+  ParamSlotTable* out = s.out.get();
+  *out = s.sentinel;
   const PresetFormat::Refusal parsed = PresetFormat::Parse(file, *out);
   if (file.size() != PresetFormat::kFileBytes) {
     FUZZ_CHECK(parsed.Refused());
@@ -81,18 +90,19 @@ BRELIX_FUZZ_TARGET {
       const ParamSlot& p = out->At(slot, a);
       FUZZ_CHECK(IsVbBool(p.Used) && IsVbBool(p.PerMode) && IsVbBool(p.Bypass));
     }
-  const std::vector<std::uint8_t> again = PresetFormat::Serialize(*out);
-  FUZZ_CHECK(again.size() == PresetFormat::kFileBytes);
-  auto reread = std::make_unique<ParamSlotTable>();
+  std::vector<std::uint8_t>& again = s.again;
+  PresetFormat::Serialize(*out, again);
+  ParamSlotTable* reread = s.reread.get();
+  reread->Clear();
   FUZZ_CHECK(!PresetFormat::Parse(again, *reread).Refused());
   FUZZ_CHECK(*reread == *out);
 
   // A file the console accepts for sending encodes into every page frame.
   if (!PresetFormat::CheckForSending(*out, s.console).Refused()) {
-    const ParamSlotTable kept = s.console.FileParamTable;
+    *s.kept = s.console.FileParamTable;
     s.console.FileParamTable = *out;
     FUZZ_CHECK(PagesBuild(s.console));
-    s.console.FileParamTable = kept;
+    s.console.FileParamTable = *s.kept;
   }
   return 0;
 }

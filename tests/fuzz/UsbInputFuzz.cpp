@@ -78,7 +78,7 @@ BRELIX_FUZZ_TARGET {
 
   auto tick = [&](int n) {
     for (int i = 0; i < n; ++i) {
-      clock.Advance(USB_Comm::kPollIntervalMs);
+      clock.Advance(scheduler.Interval(usb.Timer1()));
       scheduler.RunDue();
     }
   };

@@ -53,7 +53,7 @@ class UsbCommSimulatedProcessorTest : public ::testing::Test {
     });
     usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
                         USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
-    pump.RunFor(USB_Comm::kPollIntervalMs);
+    pump.RunFor(USB_Comm::kIdlePollIntervalMs);
   }
 
   VirtualClock clock;

@@ -35,9 +35,17 @@ class UsbCommTest : public ::testing::Test {
                          DeviceSettings::kDefaultProductId);
   }
 
+  // One poll tick: 5 ms with a device open, longer without.
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) {
-      clock.Advance(USB_Comm::kPollIntervalMs);
+      clock.Advance(scheduler.Interval(usb.Timer1()));
+      scheduler.RunDue();
+    }
+  }
+
+  void RunFor(int ms) {
+    for (int i = 0; i < ms; ++i) {
+      clock.Advance(1);
       scheduler.RunDue();
     }
   }
@@ -161,50 +169,75 @@ TEST_F(UsbCommTest, LengthByteBeyondReportIsCut) {
   EXPECT_EQ(arrived[1], (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-TEST_F(UsbCommTest, EnumeratesEveryTickUntilFound) {
-  Tick(100);
-  EXPECT_EQ(bus.enumerations, 100);
+// Nothing open: nothing to read, so the poll slows down, and each slow tick
+// looks for the processor until it has been found once.
+TEST_F(UsbCommTest, LooksForTheProcessorEverySlowTickUntilFound) {
+  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kIdlePollIntervalMs);
+  RunFor(500);
+  EXPECT_EQ(bus.enumerations, 500 / USB_Comm::kIdlePollIntervalMs);
   auto& dev = AddProcessor();
-  Tick();
+  RunFor(USB_Comm::kIdlePollIntervalMs);
   EXPECT_TRUE(usb.IsOpen());
   EXPECT_EQ(dev.opens, 1);
+  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kPollIntervalMs);
   const int before = bus.enumerations;
-  Tick(5);
+  dev.inputQueue.push_back(Report(2, 1, {0x42}));
+  RunFor(USB_Comm::kPollIntervalMs);
+  EXPECT_EQ(arrived, std::vector<Bytes>{{0x42}}) << "read within one fast tick";
+  RunFor(20);
   EXPECT_EQ(bus.enumerations, before);
 }
 
-TEST_F(UsbCommTest, ReopensEvery101stTickOnceFound) {
+// A send that finds the processor between slow ticks starts the fast poll
+// at once: its reply must not wait for the slow tick.
+TEST_F(UsbCommTest, ASendThatFindsTheProcessorStartsTheFastPoll) {
+  RunFor(USB_Comm::kIdlePollIntervalMs + 10);
   auto& dev = AddProcessor();
-  Tick();  // found at the first tick
+  ASSERT_TRUE(usb.SendData(Bytes{0xFF}));
+  dev.inputQueue.push_back(Report(2, 1, {0x01}));
+  RunFor(USB_Comm::kPollIntervalMs);
+  EXPECT_EQ(arrived, std::vector<Bytes>{{0x01}});
+}
+
+// The reopen comes every 101 ticks' worth of time (505 ms), counted from
+// the start whether the first ticks were slow or not.
+TEST_F(UsbCommTest, ReopensEvery505MillisecondsOnceFound) {
+  auto& dev = AddProcessor();
+  RunFor(USB_Comm::kIdlePollIntervalMs);  // found at the first (slow) tick
   EXPECT_EQ(bus.enumerations, 1);
-  Tick(99);
+  RunFor(504 - USB_Comm::kIdlePollIntervalMs);
   EXPECT_EQ(bus.enumerations, 1);
-  Tick();
+  RunFor(1);
   EXPECT_EQ(bus.enumerations, 2);
   EXPECT_EQ(dev.opens, 2);
   EXPECT_EQ(usb.usbplugticks, 0);
-  Tick(100);
+  RunFor(504);
   EXPECT_EQ(bus.enumerations, 2);
-  Tick();
+  RunFor(1);
   EXPECT_EQ(bus.enumerations, 3);
   EXPECT_EQ(dev.openHandles, 1);
 }
 
 TEST_F(UsbCommTest, UnpluggedProcessorIsFoundAgainByTheReopen) {
   auto& dev = AddProcessor();
-  Tick(50);
+  RunFor(300);
   bus.Unplug(dev);
-  Tick(50);  // tick 100
+  RunFor(204);
   EXPECT_EQ(bus.enumerations, 1);
-  Tick();  // tick 101: reopen finds nothing
+  RunFor(1);  // 505 ms: the reopen finds nothing
   EXPECT_EQ(bus.enumerations, 2);
   EXPECT_FALSE(usb.IsOpen());
   EXPECT_EQ(usb.OutputReportLength(), 65u);  // lengths are kept
+  // Closed, the poll slows down but the reopen keeps its pace: the first
+  // slow tick past 100 ticks' worth of time.
+  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kIdlePollIntervalMs);
   bus.Plug(dev);
-  Tick(100);
+  const int slowTicks = 100 / (USB_Comm::kIdlePollIntervalMs / USB_Comm::kPollIntervalMs) + 1;
+  RunFor(slowTicks * USB_Comm::kIdlePollIntervalMs - 1);
   EXPECT_EQ(bus.enumerations, 2);
   EXPECT_FALSE(usb.IsOpen());
-  Tick();  // tick 202
+  RunFor(1);
+  EXPECT_EQ(bus.enumerations, 3);
   EXPECT_TRUE(usb.IsOpen());
   dev.inputQueue.push_back(Report(2, 1, {0x42}));
   Tick();

@@ -53,7 +53,7 @@ TEST(HidapiBackend, ConnectWithoutProcessorIsFalse) {
   EXPECT_FALSE(usb.Connect());
   EXPECT_FALSE(usb.SendData(std::vector<std::uint8_t>{0xFF}));
   for (int i = 0; i < 3; ++i) {
-    clock.Advance(USB_Comm::kPollIntervalMs);
+    clock.Advance(USB_Comm::kIdlePollIntervalMs);
     scheduler.RunDue();
   }
   EXPECT_EQ(results, 5);

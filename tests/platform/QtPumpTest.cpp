@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <vector>
 
 #include "platform/Scheduler.h"
 #include "platform/qt/QtClock.h"
@@ -73,6 +74,61 @@ TEST(QtPumpTest, DriverFiresTheRunningTimerAgainInsideItsWait) {
   driver.Stop();
   EXPECT_EQ(nestedTicks, 3);
   EXPECT_FALSE(driver.Running());
+}
+
+// A timer enabled from an ordinary Qt event (a press starting the
+// auto-repeat) while the driver sleeps toward a far timer fires at its own
+// time, not when the far one is due.
+TEST(QtPumpTest, DriverWakesForATimerEnabledWhileItSleeps) {
+  QCoreApplication app(argc, argv);
+  QtClock clock;
+  Scheduler scheduler(clock);
+  QtSchedulerDriver driver(scheduler);
+  QEventLoop loop;
+  std::vector<const char*> order;
+  scheduler.AddTimer(
+      800,
+      [&] {
+        order.push_back("far");
+        loop.quit();
+      },
+      true);
+  const Scheduler::TimerId near = scheduler.AddTimer(20, [&] {
+    order.push_back("near");
+    loop.quit();
+  });
+  QTimer::singleShot(10, [&] { scheduler.SetEnabled(near, true); });
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);  // a safety net only
+  driver.Start();
+  loop.exec();
+  driver.Stop();
+  ASSERT_FALSE(order.empty());
+  EXPECT_STREQ(order.front(), "near");
+}
+
+// With only slow timers running the driver wakes for them, not on a short
+// fixed period: an idle console stays asleep.
+TEST(QtPumpTest, DriverSleepsUntilTheNextDueTimer) {
+  QCoreApplication app(argc, argv);
+  QtClock clock;
+  Scheduler scheduler(clock);
+  QtSchedulerDriver driver(scheduler);
+  QEventLoop loop;
+  int ticks = 0;
+  scheduler.AddTimer(
+      60,
+      [&] {
+        if (++ticks == 4) loop.quit();
+      },
+      true);
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);  // a safety net only
+  driver.Start();
+  loop.exec();
+  driver.Stop();
+  EXPECT_EQ(ticks, 4);
+  // Two arms per firing (before and after the callbacks), a few more for a
+  // timer that came a millisecond early; a 5 ms period would be ~50.
+  EXPECT_LE(driver.Arms(), 16);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "curve/qt/CurveWidget.h"
@@ -141,6 +142,74 @@ TEST(CurvePicture, SelectedMarkerAtItsPlaceAndSizeLargerWhenBlinking) {
   EXPECT_NE(p.At(x - 20, y), kSelMarker);
   EXPECT_NE(p.At(x, y + 21), kSelMarker);
   EXPECT_EQ(p.rig.curve.Blink.BlinkTicks, 1);  // frames restart the blink
+}
+
+// The blink draws only the markers again, over lines kept from the frame
+// before; after any change the frame must still equal one whose lines are
+// drawn anew.
+TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  CurveModule& curve = p.rig.curve;
+  p.Place(7, 1000.0f, 310);
+  p.rig.link->pump.RunFor(2000);  // the fade is over
+  const std::int64_t lines = r.LineLayers;
+  const std::int64_t blinks = r.BlinkFrames;
+  const std::int32_t frames = r.FrameCount;
+  const QImage before = p.Frame().copy();
+  curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
+  p.widget->Redraw();
+  EXPECT_EQ(r.LineLayers, lines);
+  EXPECT_EQ(r.BlinkFrames, blinks + 1) << "drawn around the selected marker only";
+  EXPECT_EQ(r.FrameCount, frames + 1);
+  EXPECT_NE(p.Frame(), before) << "the marker blinked";
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool blinkOnly = false;
+  } steps[] = {
+      {"the selected band dragged",
+       [&] {
+         const CurveGeometry& g = p.Geo();
+         curve.Editor.DragSelectedBand(g.FreqToX(1500), g.GainCodeToY(340), false);
+       }},
+      {"dragged again, below 0 dB",
+       [&] {
+         const CurveGeometry& g = p.Geo();
+         curve.Editor.DragSelectedBand(g.FreqToX(700), g.GainCodeToY(200), false);
+       }},
+      {"another band selected", [&] { curve.Editor.SelectBand(4); }},
+      {"the dragged band again, halfway through its fade",
+       [&] {
+         curve.Editor.SelectBand(7);
+         p.rig.link->pump.RunFor(900);
+       }},
+      {"the blink", [&] { curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase; }, true},
+      {"the blink with a neighbour moved",
+       [&] {
+         curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
+         p.rig.gv().ParamTable.At(0, p.rig.Band(8).Addr).Gain = 330;
+         curve.DrawPageWave(false);
+       }},
+      {"the page locked",
+       [&] {
+         p.rig.gv().BassAutoControl = 1;
+         p.rig.gv().ParamTable.At(0, p.rig.Band(0).Addr).PerMode = kTrue;
+         curve.DrawPageWave(false);
+         curve.Editor.SelectBand(7);
+       }},
+  };
+  for (const auto& step : steps) {
+    const std::int64_t blinksBefore = r.BlinkFrames;
+    step.change();
+    p.widget->Redraw();
+    EXPECT_EQ(r.BlinkFrames - blinksBefore, step.blinkOnly ? 1 : 0) << step.what;
+    const QImage shown = p.Frame().copy();
+    r.DrawOtherBandCurves();  // everything below the markers drawn anew
+    r.DrawWaveFrame();
+    EXPECT_EQ(shown, p.Frame()) << step.what;
+  }
 }
 
 TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
