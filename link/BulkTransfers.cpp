@@ -109,13 +109,22 @@ bool BulkTransfers::ReadPage(std::int32_t mode, int block, std::int32_t readComm
   const bool common = IsCommonBlock(block);
   const std::int32_t lo = model_.PageAddrLo[block];
   const std::int32_t hi = model_.PageAddrHi[block];
-  // Addresses of the common blocks carry no mode byte of their own.
-  if (common) link_.NextFrameMode = mode;
-  if (!link_.SendCommand(readCommand, mode, lo)) return false;
-  const std::span<const std::uint8_t> data = link_.ReplyData();
+  const std::int64_t size = PageBytes(model_.ParamTable, block);
+  // A reply that came after its own request had timed out is taken for the
+  // request then on the wire, and every reply after it comes one request
+  // late: a page of the wrong size may be the reply to the request before,
+  // with this page's own reply on its way. The page is asked for once more.
+  std::span<const std::uint8_t> data;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    // Addresses of the common blocks carry no mode byte of their own.
+    if (common) link_.NextFrameMode = mode;
+    if (!link_.SendCommand(readCommand, mode, lo)) return false;
+    data = link_.ReplyData();
+    if (static_cast<std::int64_t>(data.size()) == size) break;
+  }
   // A page of the wrong size would be decoded from the wrong offsets (or past
   // its end): it stores nothing.
-  if (static_cast<std::int64_t>(data.size()) != PageBytes(model_.ParamTable, block)) {
+  if (static_cast<std::int64_t>(data.size()) != size) {
     notifier_.Show(common ? kCommonCountMessage : kCountMessage, MsgIcon::Exclamation,
                    MsgButtons::Ok);
     return false;

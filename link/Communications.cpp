@@ -18,6 +18,14 @@ bool WritesSameParameter(const std::vector<std::uint8_t>& a, const std::vector<s
          std::equal(a.begin() + 2, a.begin() + kAddrEnd, b.begin() + 2);
 }
 
+// A recall's page read and a store change the mode the processor applies
+// writes to.
+bool ChangesMode(const std::vector<std::uint8_t>& frame) {
+  constexpr std::uint8_t kStore = 3;
+  constexpr std::uint8_t kRecallPage = 11;
+  return frame.size() > 1 && (frame[1] == kStore || frame[1] == kRecallPage);
+}
+
 }  // namespace
 
 Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump,
@@ -155,10 +163,13 @@ void Communications::TimeOuter_Timer(Request& request) {
     // Behind every command issued before this time-out, but ahead of a
     // newer write of the same parameter: the processor may have taken this
     // write already (only its reply was lost), and sent after the newer one
-    // it would leave the older value there.
+    // it would leave the older value there. A write also stays ahead of a
+    // recall or store issued after it, which would make it land in another
+    // mode than the one it was made in.
     request.state = Request::State::Queued;
+    const bool write = request.frame.size() > 1 && request.frame[1] == 0;
     const auto newer = std::find_if(queue_.begin(), queue_.end(), [&](const Request* r) {
-      return WritesSameParameter(r->frame, request.frame);
+      return WritesSameParameter(r->frame, request.frame) || (write && ChangesMode(r->frame));
     });
     queue_.insert(newer, &request);
     ++resends_;

@@ -32,7 +32,8 @@ class Transport;
 // so a lost request cannot shift the replies of later ones; the processor
 // answers in order, so a good frame completes the request on the wire. A
 // request that times out joins the back of the queue again, after the
-// commands issued before its time-out. Nine requests in a row without a
+// commands issued before its time-out; a write goes ahead of newer writes
+// of its parameter and of a mode recall or store issued after it. Nine requests in a row without a
 // reply mean the processor is gone: the link goes offline, every waiting
 // request fails, and only then does the message show.
 class Communications : private ReplyParser::Events {

@@ -14,12 +14,13 @@ ConsoleContext::ConsoleContext(const Parts& parts)
                                              parts.transport ? *parts.transport : usb_, notifier_,
                                              linkUi_, settings_)),
       sender_(*link_, *model_),
+      editSender_(parts.sender ? *parts.sender : sender_),
       busy_(transferUi_),
-      history_(std::make_unique<UndoRedo>(*model_, scheduler_, sender_, busy_)),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, editSender_, busy_)),
       undo_(parts.undo ? parts.undo : history_.get()),
       curve_(std::make_unique<CurveModule>(
-          CurveServices{*model_, scheduler_, sender_, *undo_, busy_})),
-      edit_(std::make_unique<ParamEdit>(*model_, *undo_, sender_)),
+          CurveServices{*model_, scheduler_, editSender_, *undo_, busy_})),
+      edit_(std::make_unique<ParamEdit>(*model_, *undo_, editSender_)),
       transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
                                                  transferUi_, historyClear_)),
       supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
@@ -31,7 +32,7 @@ ConsoleContext::ConsoleContext(const Parts& parts)
   presets_ = std::make_unique<PresetFiles>(*model_, parts.files ? *parts.files : *ownFiles_,
                                            dialogsHub_, notifier_, *history_);
   presets_->SetSendLoadedFile([this] { return SendLoadedPreset(); });
-  copy_ = std::make_unique<SettingCopy>(*model_, sender_, notifier_, busy_);
+  copy_ = std::make_unique<SettingCopy>(*model_, editSender_, notifier_, busy_);
 }
 
 ConsoleContext::~ConsoleContext() = default;

@@ -115,6 +115,10 @@ class ConsoleContext {
     // dialogs when null.
     FileStore* files = nullptr;
     PresetDialogs* dialogs = nullptr;
+    // Where single parameter changes go (edits, undo, the curve, the setting
+    // copy); the link's own sender when null. Tests put one in front of the
+    // link's to note what every send reported.
+    ParamSender* sender = nullptr;
   };
 
   explicit ConsoleContext(const Parts& parts);
@@ -131,7 +135,8 @@ class ConsoleContext {
   CurveModule& Curve() { return *curve_; }
   BusyState& Busy() { return busy_; }
   ParamEdit& Edit() { return *edit_; }
-  ParamSender& Sender() { return sender_; }
+  // The sender the edit paths use.
+  ParamSender& Sender() { return editSender_; }
   UndoRedo& History() { return *history_; }
   UndoPoints& Undo() { return *undo_; }
   BulkTransfers& Transfers() { return *transfers_; }
@@ -175,6 +180,7 @@ class ConsoleContext {
   TransferUiRelay transferUi_;
   std::unique_ptr<Communications> link_;
   CommParamSender sender_;
+  ParamSender& editSender_;
   BusyState busy_;
   std::unique_ptr<UndoRedo> history_;
   UndoPoints* undo_;

@@ -281,6 +281,48 @@ TEST_F(BulkTransfersTest, PageOfTheWrongSizeStoresNothingAndEndsTheRead) {
   }
 }
 
+// A reply that comes after its request timed out is taken for the request
+// then on the wire, and the request sent again gets its own reply later
+// still: during a read every page after that gets the reply of the page
+// before it. A page of the wrong size is asked for once more (its own reply
+// is on its way), so the read ends with every page right.
+TEST_F(BulkTransfersTest, PagesShiftedByALateReplyAreReadAgain) {
+  ConnectAndRead();
+  int replies = 0;
+  processor().SetReplyFaults([&](std::uint8_t) {
+    using Kind = SimulatedProcessor::ReplyFault::Kind;
+    return ++replies == 1 ? SimulatedProcessor::ReplyFault{Kind::kDelay, 700}
+                          : SimulatedProcessor::ReplyFault{};
+  });
+  // A write made while the first page waits (a timer's, inside the wait)
+  // is on the wire when the late reply comes.
+  bool wrote = false;
+  Scheduler::TimerId writer = 0;
+  writer = h_->scheduler.AddTimer(
+      650,
+      [&] {
+        h_->scheduler.SetEnabled(writer, false);
+        wrote = link().SendCommand(0, 0, 2561);
+      },
+      true);
+  h_->notifier.Clear();
+  EXPECT_TRUE(h_->transfers.ReadAllParams(5, false, BulkTransfers::kReadPage));
+  EXPECT_TRUE(wrote);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+  for (const int block : BulkTransfers::kSettingBlocks) {
+    const Bytes& page = processor().PageData(5, block);
+    const auto [a, at] = FirstRecord(block, false);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(model().ParamTable.At(kSlotSing, a).Value, page[at] * 250 + page[at + 1]) << block;
+  }
+  ExpectTailRan(2);
+  // Once the last stray reply is in, commands get their own replies again.
+  h_->pump.RunFor(2000);
+  processor().SetCurrentMode(6);
+  ASSERT_TRUE(link().SendCommand(BulkTransfers::kAskMode, 0, 0));
+  EXPECT_EQ(Bytes(link().ReplyData().begin(), link().ReplyData().end()), (Bytes{9, 6}));
+}
+
 TEST_F(BulkTransfersTest, UnknownModeEndsTheFullReadSilently) {
   processor().SetCurrentMode(8);
   link().CurrentDeviceMode = 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -333,6 +334,46 @@ TEST_F(SendCommandTest, LostWriteGoesAgainBeforeNewerWritesOfTheSameParameter) {
   EXPECT_EQ(order,
             (std::vector<std::string>{"2561=11", "2562=7", "2561=11", "2561=12", "2561=13"}));
   EXPECT_EQ(LastWrittenValue(processor(), kAddr), h_->model.ParamTable.At(kSlotSing, kAddr).Value);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// The processor applies a write to its current mode. Writes whose replies
+// were lost, sent again behind a recall's page read (or a store) issued
+// while they waited, would land in the mode recalled: that mode would hold
+// values the user set in another one. They go out again before it.
+TEST_F(SendCommandTest, LostWritesGoAgainBeforeACommandThatChangesTheMode) {
+  processor().SetParamLayout(&h_->model);
+  std::vector<int> plain;
+  for (int a = h_->model.PageAddrLo[1]; a <= h_->model.PageAddrHi[1] && plain.size() < 2; ++a)
+    if (h_->model.ParamTable.At(kSlotSing, a).Kind != kKindEqBand) plain.push_back(a);
+  ASSERT_EQ(plain.size(), 2u);
+  const std::optional<Bytes> recalled0 = processor().ParamRecord(2, 0, plain[0]);
+  const std::optional<Bytes> recalled1 = processor().ParamRecord(2, 0, plain[1]);
+  processor().SetLatencyMs(50);
+  int replies = 0;
+  processor().SetReplyFaults([&](std::uint8_t) {
+    using Kind = SimulatedProcessor::ReplyFault::Kind;
+    return SimulatedProcessor::ReplyFault{++replies <= 2 ? Kind::kLose : Kind::kNone, 0};
+  });
+  auto edit = [&](int address, int value) {
+    h_->model.ParamTable.At(kSlotSing, address).Value = value;
+    EXPECT_TRUE(link().SendCommand(0, 0, address));
+  };
+  bool recalled = false;
+  After(20, [&] { edit(plain[1], 7); });
+  After(40, [&] { recalled = link().SendCommand(11, 2, h_->model.PageAddrLo[1]); });
+  edit(plain[0], 11);
+  EXPECT_TRUE(recalled);
+
+  std::vector<int> order;
+  const auto& frames = processor().ReceivedFrames();
+  for (const Bytes& f : frames) order.push_back(f[1]);
+  EXPECT_EQ(std::vector<int>(order.end() - 5, order.end()), (std::vector<int>{0, 0, 0, 0, 11}));
+  EXPECT_EQ(processor().CurrentMode(), 2);
+  EXPECT_EQ(processor().ParamRecord(4, 0, plain[0]), (Bytes{0, 11}));
+  EXPECT_EQ(processor().ParamRecord(4, 0, plain[1]), (Bytes{0, 7}));
+  EXPECT_EQ(processor().ParamRecord(2, 0, plain[0]), recalled0) << "an edit leaked into mode 2";
+  EXPECT_EQ(processor().ParamRecord(2, 0, plain[1]), recalled1) << "an edit leaked into mode 2";
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 

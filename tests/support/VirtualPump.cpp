@@ -14,7 +14,7 @@ std::optional<std::int64_t> VirtualPump::NextDue() const {
 }
 
 void VirtualPump::PumpOnce() {
-  ++pumps_;
+  if (++pumps_ > pumpLimit_) throw std::runtime_error("pump limit passed");
   const std::optional<std::int64_t> next = NextDue();
   if (next)
     clock_.AdvanceTo(*next);

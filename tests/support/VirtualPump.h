@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace brelix {
 // The event pump of tests: each PumpOnce jumps the virtual clock to the
 // next due scheduler timer or source event and runs what is due, so a wait
 // of 600 ms costs no real time. With nothing due the clock moves on by
-// kIdleStepMs. Past the time limit it throws, so a wait that can never end
-// fails the test instead of hanging it.
+// kIdleStepMs. Past the time limit, or past the pump limit (a loop that
+// pumps without end while time barely moves), it throws, so a wait that
+// can never end fails the test instead of hanging it.
 class VirtualPump : public EventPump {
  public:
   static constexpr std::int64_t kIdleStepMs = 1;
@@ -25,12 +27,13 @@ class VirtualPump : public EventPump {
 
   void AddSource(VirtualEventSource& source) { sources_.push_back(&source); }
   void SetLimitMs(std::int64_t limit) { limitMs_ = limit; }
+  void SetPumpLimit(std::int64_t pumps) { pumpLimit_ = pumps; }
 
   void PumpOnce() override;
   // Pumps until the clock has advanced by ms (events due at the end run).
   void RunFor(std::int64_t ms);
 
-  int PumpCount() const { return pumps_; }
+  std::int64_t PumpCount() const { return pumps_; }
   std::optional<std::int64_t> NextDue() const;
 
  private:
@@ -38,7 +41,8 @@ class VirtualPump : public EventPump {
   Scheduler& scheduler_;
   std::vector<VirtualEventSource*> sources_;
   std::int64_t limitMs_ = kDefaultLimitMs;
-  int pumps_ = 0;
+  std::int64_t pumpLimit_ = std::numeric_limits<std::int64_t>::max();
+  std::int64_t pumps_ = 0;
 };
 
 }  // namespace brelix

@@ -54,7 +54,8 @@ inline constexpr int kUnpagedBlocks[] = {2, 5, 6, 9};
 // with the factory defaults the console starts with, in every mode.
 // Large: create it on the heap.
 struct ConsoleRig {
-  ConsoleRig() {
+  // sender: put in front of the link's own sender (see ConsoleContext::Parts).
+  explicit ConsoleRig(ParamSender* sender = nullptr) {
     QDir().mkpath(dir.path() + "/program");
     ctx = std::make_unique<ConsoleContext>(
         ConsoleContext::Parts{clock,
@@ -64,7 +65,7 @@ struct ConsoleRig {
                                 return p;
                               },
                               notifier, bus, dir.path() + "/program", dir.path() + "/data", nullptr,
-                              nullptr, &files, &dialogs});
+                              nullptr, &files, &dialogs, sender});
     w = std::make_unique<FrmEQ>(*ctx, 1080);
     GiveProcessorTheDefaults();
     w->show();
