@@ -33,9 +33,10 @@ class Transport;
 // answers in order, so a good frame completes the request on the wire. A
 // request that times out joins the back of the queue again, after the
 // commands issued before its time-out; a write goes ahead of newer writes
-// of its parameter and of a mode recall or store issued after it. Nine requests in a row without a
-// reply mean the processor is gone: the link goes offline, every waiting
-// request fails, and only then does the message show.
+// of its parameter and of a mode recall or store issued after it. Nine
+// requests in a row without a reply mean the processor is gone: the link
+// goes offline, every waiting request fails, and only then does the message
+// show.
 class Communications : private ReplyParser::Events {
  public:
   static constexpr int kReplyTimeoutMs = 600;
