@@ -24,7 +24,6 @@
 #include "curve/CurveModule.h"
 #include "link/BulkTransfers.h"
 #include "link/BusyScope.h"
-#include "link/CommParamSender.h"
 #include "link/CommandFrame.h"
 #include "link/Communications.h"
 #include "link/LinkSupervision.h"
@@ -33,6 +32,7 @@
 #include "link/USB_Comm.h"
 #include "link/UndoRedo.h"
 #include "model/GlobalValue.h"
+#include "tests/soak/SoakSupport.h"
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingLinkUi.h"
 #include "tests/support/RecordingNotifier.h"
@@ -44,95 +44,14 @@
 namespace brelix {
 namespace {
 
+using namespace soak;
+
 constexpr int kDefaultEdits = 2'000;
-constexpr std::uint32_t kDefaultSeed = 20261214;
-// One reply in twenty meets a fault.
-constexpr double kFaultRate = 0.05;
-// Delays up to twice the reply time-out: some replies arrive after their
-// request was sent again.
-constexpr int kMaxDelayMs = 2 * Communications::kReplyTimeoutMs;
-constexpr int kPagesBeforeUnplug = 3;
-// Long enough for the link to be lost: the console must find it again.
-constexpr int kUnpluggedMs = 8000;
-
-using Bytes = std::vector<std::uint8_t>;
-
-int EnvInt(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  if (!text || !*text) return fallback;
-  return std::atoi(text);
-}
 
 struct Figures {
   int edits = 0;
   std::map<std::string, int> editsByKind;
-  int lost = 0;
-  int corrupted = 0;
-  int delayed = 0;
-  int sendsReported = 0;
-  int sendsFailed = 0;
   int unplugs = 0;
-};
-
-// Where the processor should hold a value: mode, setting, address.
-using Place = std::tuple<int, int, int>;
-
-// The console's command 0 sender, noting what each send reported: a send
-// reported as done must be in the processor; one that failed may or may
-// not have arrived.
-class LedgerSender final : public ParamSender {
- public:
-  LedgerSender(Communications& link, GlobalValue& model, Figures& figures)
-      : inner_(link, model), link_(link), model_(model), figures_(figures) {}
-
-  bool Online() const override { return inner_.Online(); }
-  bool SendParam(std::int32_t address) override {
-    return Noted(address, std::nullopt, [&] { return inner_.SendParam(address); });
-  }
-  bool SendParamFor(std::int32_t address, std::int32_t setting) override {
-    return Noted(address, setting, [&] { return inner_.SendParamFor(address, setting); });
-  }
-
-  // What the last send of a place left there: its record when it was
-  // reported as done, unknown when it failed. Writes of one place reach the
-  // processor in the order they were issued, whatever order their nested
-  // waits return in, so the send issued last decides.
-  struct Entry {
-    std::uint64_t issued = 0;
-    std::optional<Bytes> record;
-  };
-  std::map<Place, Entry> expected;
-
- private:
-  template <typename Fn>
-  bool Noted(std::int32_t address, std::optional<std::int32_t> setting, Fn&& send) {
-    std::int32_t noMode = 0;
-    const std::optional<Bytes> frame =
-        CommandFrame::Build(model_, 0, model_.BassMode, address, noMode, setting);
-    const int mode = link_.CurrentDeviceMode;
-    const std::uint64_t issued = ++issued_;
-    const bool ok = send();
-    if (!frame) return ok;
-    const bool shared = address >= kFirstCommonAddr || !model_.IsPerMode(address);
-    // The common blocks are one set for every mode of the processor.
-    const int where = address >= kFirstCommonAddr ? 0 : mode;
-    const Place place{where, shared ? 0 : (*frame)[2], address};
-    ++(ok ? figures_.sendsReported : figures_.sendsFailed);
-    Entry& entry = expected[place];
-    if (issued < entry.issued) return ok;
-    entry.issued = issued;
-    if (ok)
-      entry.record = Bytes(frame->begin() + CommandFrame::kHeaderBytes, frame->end() - 1);
-    else
-      entry.record.reset();
-    return ok;
-  }
-
-  CommParamSender inner_;
-  std::uint64_t issued_ = 0;
-  Communications& link_;
-  GlobalValue& model_;
-  Figures& figures_;
 };
 
 class UndoClearing final : public UndoHistory {
@@ -149,6 +68,7 @@ class UndoClearing final : public UndoHistory {
 // The console's non-window parts, wired as the console wires them.
 struct SoakConsole {
   explicit SoakConsole(std::uint32_t seed) : rng(seed) {
+    ledger.Bind(link, model);
     model.InitParamTable();
     layout.InitParamTable();
     undoPtr = &undo;
@@ -184,19 +104,7 @@ struct SoakConsole {
       unplugArmed = false;
       scheduler.SetEnabled(unplugTimer, true);
     }
-    using Kind = SimulatedProcessor::ReplyFault::Kind;
-    if (std::uniform_real_distribution<double>(0, 1)(faultRng) >= kFaultRate) return {};
-    switch (std::uniform_int_distribution<int>(0, 2)(faultRng)) {
-      case 0:
-        ++figures.lost;
-        return {Kind::kLose, 0};
-      case 1:
-        ++figures.corrupted;
-        return {Kind::kCorrupt, 0};
-      default:
-        ++figures.delayed;
-        return {Kind::kDelay, std::uniform_int_distribution<int>(1, kMaxDelayMs)(faultRng)};
-    }
+    return faults.Next();
   }
 
   void Unplug() {
@@ -333,15 +241,8 @@ struct SoakConsole {
       ok = link.SendCommand(3, mode, 0);
     }
     // The processor may or may not have stored: its reply is all we know.
-    for (auto it = ledger.expected.begin(); it != ledger.expected.end();)
-      it = std::get<0>(it->first) == mode ? ledger.expected.erase(it) : std::next(it);
+    ledger.ModeStored(link.CurrentDeviceMode, mode, ok);
     if (!ok) return;
-    const int from = link.CurrentDeviceMode;
-    std::map<Place, LedgerSender::Entry> copied;
-    for (const auto& [place, entry] : ledger.expected)
-      if (std::get<0>(place) == from && std::get<2>(place) < kFirstCommonAddr)
-        copied[{mode, std::get<1>(place), std::get<2>(place)}] = entry;
-    ledger.expected.insert(copied.begin(), copied.end());
     link.CurrentDeviceMode = mode;
   }
 
@@ -396,7 +297,7 @@ struct SoakConsole {
   }
 
   std::mt19937 rng;
-  std::mt19937 faultRng{rng()};
+  FaultDice faults{static_cast<std::uint32_t>(rng())};
   Figures figures;
 
   GlobalValue model;
@@ -419,7 +320,7 @@ struct SoakConsole {
   UndoClearing undoClearing{undoPtr};
   BulkTransfers transfers{model, link, pump, notifier, busy, transferUi, undoClearing};
   LinkSupervision supervision{link, transfers, model, scheduler, notifier, busy, transferUi};
-  LedgerSender ledger{link, model, figures};
+  SendLedger ledger;
   UndoRedo undo{model, scheduler, ledger, busy};
   ParamEdit edit{model, undo, ledger};
   SettingCopy copy{model, ledger, notifier, busy};
@@ -516,17 +417,8 @@ TEST(Soak, RandomEditsWithFaultsAndAnUnplugEndInAgreement) {
   ASSERT_TRUE(c->transfers.ReadAllParams(0, true, BulkTransfers::kReadPage));
   EXPECT_EQ(CountDifferences(s, "after the last read"), 0);
 
-  int lostSends = 0;
-  for (const auto& [place, entry] : s.ledger.expected) {
-    if (!entry.record) continue;
-    const auto [m, setting, a] = place;
-    const std::optional<Bytes> held = s.processor.ParamRecord(m, setting, a);
-    if ((!held || *held != *entry.record) && ++lostSends <= 10)
-      ADD_FAILURE() << "mode " << m << " setting " << setting << " address " << a
-                    << ": a send reported as done is not in the processor";
-  }
-  EXPECT_EQ(lostSends, 0);
-  EXPECT_GT(s.figures.sendsReported, 0);
+  EXPECT_EQ(s.ledger.MissingFrom(s.processor), 0);
+  EXPECT_GT(s.ledger.reported, 0);
 
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -535,10 +427,10 @@ TEST(Soak, RandomEditsWithFaultsAndAnUnplugEndInAgreement) {
   std::printf(
       "soak seed %u: %d edits (%s), %d sends reported, %d failed; faults: %d lost, %d corrupted, "
       "%d delayed; %lld resends; %d unplug, %d connects; %.1f s virtual, %.2f s real\n",
-      seed, s.figures.edits, kinds.c_str() + 1, s.figures.sendsReported, s.figures.sendsFailed,
-      s.figures.lost, s.figures.corrupted, s.figures.delayed,
-      static_cast<long long>(s.link.Resends()), s.figures.unplugs, s.linkUi.resetPagesCalls,
-      static_cast<double>(s.clock.NowMs()) / 1000.0, seconds);
+      seed, s.figures.edits, kinds.c_str() + 1, s.ledger.reported, s.ledger.failed, s.faults.lost,
+      s.faults.corrupted, s.faults.delayed, static_cast<long long>(s.link.Resends()),
+      s.figures.unplugs, s.linkUi.resetPagesCalls, static_cast<double>(s.clock.NowMs()) / 1000.0,
+      seconds);
 }
 
 }  // namespace

@@ -34,24 +34,16 @@
 #include <tuple>
 #include <vector>
 
-#include "link/CommParamSender.h"
 #include "link/CommandFrame.h"
+#include "tests/soak/SoakSupport.h"
 #include "tests/ui/ConsoleRig.h"
 
 namespace brelix::test {
 namespace {
 
+using namespace soak;
+
 constexpr int kDefaultEdits = 400;
-constexpr std::uint32_t kDefaultSeed = 20261214;
-// One reply in twenty meets a fault.
-constexpr double kFaultRate = 0.05;
-// Delays up to twice the reply time-out: some replies arrive after their
-// request went out again.
-constexpr int kMaxDelayMs = 2 * Communications::kReplyTimeoutMs;
-// The unplug comes while the recall's third page is on its way.
-constexpr int kPagesBeforeUnplug = 3;
-// Long enough for the link to be lost: the console must find it again.
-constexpr int kUnpluggedMs = 8000;
 // How often the user stops long enough for the console to settle.
 constexpr int kGesturesBetweenRests = 80;
 // How long a user waits for the console to come back before giving up.
@@ -73,21 +65,10 @@ class QuietPopups {
   static inline QtMessageHandler previous_ = nullptr;
 };
 
-int EnvInt(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  if (!text || !*text) return fallback;
-  return std::atoi(text);
-}
-
 struct Figures {
   int edits = 0;
   std::map<std::string, int> editsByKind;
   int duringWait = 0;
-  int lost = 0;
-  int corrupted = 0;
-  int delayed = 0;
-  int sendsReported = 0;
-  int sendsFailed = 0;
   int unplugs = 0;
   int connects = 0;
   int storesReported = 0;
@@ -95,100 +76,11 @@ struct Figures {
   int restChecks = 0;
 };
 
-// Where the processor should hold a value: mode, setting, address.
-using Place = std::tuple<int, int, int>;
-
-// In front of the link's command 0 sender: notes what each send reported.
-// A send reported as done must be in the processor; one that failed may or
-// may not have arrived. Bound to the link once the console exists.
-class LedgerSender final : public ParamSender {
- public:
-  explicit LedgerSender(Figures& figures) : figures_(figures) {}
-
-  void Bind(Communications& link, GlobalValue& model) {
-    link_ = &link;
-    model_ = &model;
-    inner_ = std::make_unique<CommParamSender>(link, model);
-  }
-
-  bool Online() const override { return inner_ && inner_->Online(); }
-  bool SendParam(std::int32_t address) override {
-    return Noted(address, std::nullopt, [&] { return inner_->SendParam(address); });
-  }
-  bool SendParamFor(std::int32_t address, std::int32_t setting) override {
-    return Noted(address, setting, [&] { return inner_->SendParamFor(address, setting); });
-  }
-
-  // What the last send of a place left there: its record when it was
-  // reported as done, unknown when it failed. Writes of one place reach the
-  // processor in the order they were issued, whatever order their nested
-  // waits return in, so the send issued last decides.
-  struct Entry {
-    std::uint64_t issued = 0;
-    std::optional<Bytes> record;
-  };
-  std::map<Place, Entry> expected;
-
-  // A store into mode `to` was tried: what the processor holds there is
-  // unknown unless the store was reported done, when it holds what the
-  // current mode `from` held. A write still waiting for its reply went out
-  // before the store, but whether it arrived is not known yet.
-  void ModeStored(int from, int to, bool reported) {
-    for (auto it = expected.begin(); it != expected.end();)
-      it = std::get<0>(it->first) == to ? expected.erase(it) : std::next(it);
-    if (!reported) return;
-    std::map<Place, Entry> copied;
-    for (const auto& [place, entry] : expected) {
-      if (std::get<0>(place) != from || std::get<2>(place) >= kFirstCommonAddr) continue;
-      Entry& copy = copied[{to, std::get<1>(place), std::get<2>(place)}];
-      copy = entry;
-      if (inFlight_[place] > 0) copy.record.reset();
-    }
-    expected.insert(copied.begin(), copied.end());
-  }
-
- private:
-  template <typename Fn>
-  bool Noted(std::int32_t address, std::optional<std::int32_t> setting, Fn&& send) {
-    if (!inner_) return false;
-    std::int32_t noMode = 0;
-    const std::optional<Bytes> frame =
-        CommandFrame::Build(*model_, 0, model_->BassMode, address, noMode, setting);
-    const int mode = link_->CurrentDeviceMode;
-    const std::uint64_t issued = ++issued_;
-    if (!frame) return send();
-    const bool shared = address >= kFirstCommonAddr || !model_->IsPerMode(address);
-    // The common blocks are one set for every mode of the processor.
-    const int where = address >= kFirstCommonAddr ? 0 : mode;
-    const Place place{where, shared ? 0 : (*frame)[2], address};
-    ++inFlight_[place];
-    const bool ok = send();
-    --inFlight_[place];
-    ++(ok ? figures_.sendsReported : figures_.sendsFailed);
-    Entry& entry = expected[place];
-    if (issued < entry.issued) return ok;
-    entry.issued = issued;
-    if (ok)
-      entry.record = Bytes(frame->begin() + CommandFrame::kHeaderBytes, frame->end() - 1);
-    else
-      entry.record.reset();
-    return ok;
-  }
-
-  Figures& figures_;
-  Communications* link_ = nullptr;
-  GlobalValue* model_ = nullptr;
-  std::unique_ptr<CommParamSender> inner_;
-  std::uint64_t issued_ = 0;
-  // Sends of a place still waiting for their replies.
-  std::map<Place, int> inFlight_;
-};
-
 // The user: picks what is on the screen and works it with the mouse and
 // the keys.
 class WindowSoak {
  public:
-  explicit WindowSoak(std::uint32_t seed) : rng_(seed), faultRng_(rng_()) {
+  explicit WindowSoak(std::uint32_t seed) : rng_(seed), faults_(rng_()) {
     rig = std::make_unique<ConsoleRig>(&ledger);
     ledger.Bind(rig->Link(), rig->Gv());
     // Where the processor keeps each parameter, so a recall switches its
@@ -337,7 +229,7 @@ class WindowSoak {
     ASSERT_TRUE(WaitForConsole()) << "the console did not settle after " << figures.edits
                                   << " edits";
     ++figures.restChecks;
-    if (figures.sendsFailed > 0) return;
+    if (ledger.failed > 0) return;
     const std::vector<std::string> diff = rig->Differences();
     if (!diff.empty() && ++disagreements_ <= 3)
       ADD_FAILURE() << diff.size() << " address/setting pairs differ at rest after "
@@ -713,19 +605,7 @@ class WindowSoak {
       unplugArmed_ = false;
       rig->ctx->Sched().SetEnabled(unplugTimer_, true);
     }
-    using Kind = SimulatedProcessor::ReplyFault::Kind;
-    if (std::uniform_real_distribution<double>(0, 1)(faultRng_) >= kFaultRate) return {};
-    switch (std::uniform_int_distribution<int>(0, 2)(faultRng_)) {
-      case 0:
-        ++figures.lost;
-        return {Kind::kLose, 0};
-      case 1:
-        ++figures.corrupted;
-        return {Kind::kCorrupt, 0};
-      default:
-        ++figures.delayed;
-        return {Kind::kDelay, std::uniform_int_distribution<int>(1, kMaxDelayMs)(faultRng_)};
-    }
+    return faults_.Next();
   }
 
   void Unplug() {
@@ -739,14 +619,16 @@ class WindowSoak {
     rig->bus.Plug(rig->hid.device());
   }
 
+  const FaultDice& Faults() const { return faults_; }
+
   Figures figures;
-  LedgerSender ledger{figures};
+  SendLedger ledger;
   std::unique_ptr<ConsoleRig> rig;
   int editsWanted = 0;
 
  private:
   std::mt19937 rng_;
-  std::mt19937 faultRng_;
+  FaultDice faults_;
   GlobalValue layout_;
   Qt::MouseButtons held_ = Qt::NoButton;
   bool nested_ = false;
@@ -810,17 +692,8 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
   ASSERT_TRUE(s.WaitForConsole());
   differ("after the last read");
 
-  int lostSends = 0;
-  for (const auto& [place, entry] : s.ledger.expected) {
-    if (!entry.record) continue;
-    const auto [mode, setting, a] = place;
-    const std::optional<Bytes> held = s.rig->processor.ParamRecord(mode, setting, a);
-    if ((!held || *held != *entry.record) && ++lostSends <= 10)
-      ADD_FAILURE() << "mode " << mode << " setting " << setting << " address " << a
-                    << ": a send reported as done is not in the processor";
-  }
-  EXPECT_EQ(lostSends, 0);
-  EXPECT_GT(s.figures.sendsReported, 0);
+  EXPECT_EQ(s.ledger.MissingFrom(s.rig->processor), 0);
+  EXPECT_GT(s.ledger.reported, 0);
   EXPECT_GT(s.figures.duringWait, 0) << "no input landed inside a reply wait";
   EXPECT_FALSE(s.rig->ctx->Busy().Busy());
   EXPECT_FALSE(s.Link().ReplyPending());
@@ -854,9 +727,9 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
       "delayed; %lld "
       "resends; %d unplug, "
       "%d connects; %lld pumps; %.1f s virtual, %.2f s real\n",
-      seed, s.figures.edits, kinds.c_str() + 2, s.figures.duringWait, s.figures.sendsReported,
-      s.figures.sendsFailed, s.figures.storesReported, s.figures.boxes, s.figures.restChecks,
-      s.figures.lost, s.figures.corrupted, s.figures.delayed,
+      seed, s.figures.edits, kinds.c_str() + 2, s.figures.duringWait, s.ledger.reported,
+      s.ledger.failed, s.figures.storesReported, s.figures.boxes, s.figures.restChecks,
+      s.Faults().lost, s.Faults().corrupted, s.Faults().delayed,
       static_cast<long long>(s.Link().Resends()), s.figures.unplugs, s.figures.connects,
       static_cast<long long>(s.Pump().PumpCount()),
       static_cast<double>(s.rig->clock.NowMs()) / 1000.0, seconds);
