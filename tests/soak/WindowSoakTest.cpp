@@ -723,10 +723,9 @@ TEST(WindowSoak, RandomInputThroughTheWindowWithFaultsAndAnUnplugEndsInAgreement
     kinds += ", " + kind + " " + std::to_string(n);
   std::printf(
       "window soak seed %u: %d edits (%s), %d during a reply wait; %d sends reported, %d failed, "
-      "%d stores reported, %d message boxes, %d rests checked; faults: %d lost, %d corrupted, %d "
-      "delayed; %lld "
-      "resends; %d unplug, "
-      "%d connects; %lld pumps; %.1f s virtual, %.2f s real\n",
+      "%d stores reported, %d message boxes, %d rests checked; faults: %d lost, %d corrupted, "
+      "%d delayed; %lld resends; %d unplug, %d connects; %lld pumps; %.1f s virtual, %.2f s "
+      "real\n",
       seed, s.figures.edits, kinds.c_str() + 2, s.figures.duringWait, s.ledger.reported,
       s.ledger.failed, s.figures.storesReported, s.figures.boxes, s.figures.restChecks,
       s.Faults().lost, s.Faults().corrupted, s.Faults().delayed,
