@@ -5,12 +5,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include "link/BusyScope.h"
 #include "link/Communications.h"
@@ -19,6 +17,7 @@
 #include "platform/EventPump.h"
 #include "platform/Notifier.h"
 #include "skin/C_ProgressBar.h"
+#include "ui/CentreOnScreen.h"
 #include "ui/DialogTables.h"
 
 namespace brelix {
@@ -194,10 +193,7 @@ void FrmExitSave::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QSize outer = frameGeometry().size();
-  move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+  CentreOnScreen(*this);
 }
 
 }  // namespace brelix

@@ -2,13 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "link/Communications.h"
@@ -16,6 +14,7 @@
 #include "model/GlobalValue.h"
 #include "platform/Notifier.h"
 #include "skin/SkinFont.h"
+#include "ui/CentreOnScreen.h"
 #include "ui/DialogTables.h"
 
 namespace brelix {
@@ -285,10 +284,7 @@ void FrmProgramManager::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QSize outer = frameGeometry().size();
-  move(screen->availableGeometry().center() - QPoint(outer.width() / 2, outer.height() / 2));
+  CentreOnScreen(*this);
 }
 
 }  // namespace brelix

@@ -1,11 +1,9 @@
 #include "ui/SkinDialog.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
 #include <cmath>
 
 #include "link/ParamEdit.h"
@@ -13,6 +11,7 @@
 #include "skin/GdiDraw.h"
 #include "skin/MScrollBar.h"
 #include "skin/SkinFont.h"
+#include "ui/CentreOnScreen.h"
 
 namespace brelix {
 namespace {
@@ -113,13 +112,7 @@ void SkinDialog::Unload() {
   }
 }
 
-void SkinDialog::Centre() {
-  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  const QSize outer = frameGeometry().size();
-  move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-}
+void SkinDialog::Centre() { CentreOnScreen(*this); }
 
 void SkinDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
