@@ -16,7 +16,6 @@
 #include "platform/qt/PresetFolder.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
-#include "ui/SliderScale.h"
 
 namespace brelix {
 

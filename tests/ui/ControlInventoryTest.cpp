@@ -10,7 +10,7 @@
 
 #include "model/GlobalValue.h"
 #include "model/NameLists.h"
-#include "ui/SliderScale.h"
+#include "skin/ScrollBarValueMap.h"
 
 namespace brelix {
 namespace {
@@ -93,8 +93,10 @@ TEST_F(InventoryTest, DefaultsRoundTripThroughEachSlidersScale) {
         EXPECT_EQ(expected, 400);
         continue;
       }
-      const int p = SliderScale::PositionFromValue(r.valueType, r.maxValue, expected);
-      EXPECT_EQ(SliderScale::ValueFromPosition(r.valueType, p), expected)
+      // The position the slider takes for the value, as the slider works it out.
+      const int p = ScrollBarValueMap::RoundClamped(
+          ScrollBarValueMap::PositionOf(r.valueType, expected), 0, std::max(r.maxValue, 1));
+      EXPECT_FLOAT_EQ(ScrollBarValueMap::ValueOf(r.valueType, p), expected)
           << "slider " << r.index << " address " << a << " slot " << slot;
     }
   }
@@ -130,9 +132,9 @@ TEST_F(InventoryTest, FilterFrequencySlidersSpanTheFilterClampRanges) {
     const int page = a / 256;
     const int lo = Gv().Scales.ClampFreqIndex(-1000, true, kind, page);
     const int hi = Gv().Scales.ClampFreqIndex(1000, true, kind, page);
-    EXPECT_EQ(SliderScale::ValueFromPosition(r.valueType, 0), lo) << "address " << a;
+    EXPECT_FLOAT_EQ(ScrollBarValueMap::ValueOf(r.valueType, 0), lo) << "address " << a;
     const int top = std::max(hi, Gv().ParamTable.At(0, a).Value);
-    EXPECT_EQ(SliderScale::ValueFromPosition(r.valueType, r.maxValue), top) << "address " << a;
+    EXPECT_FLOAT_EQ(ScrollBarValueMap::ValueOf(r.valueType, r.maxValue), top) << "address " << a;
     EXPECT_EQ(r.tagForm, TagForm::EQF) << "address " << a;
   }
   EXPECT_EQ(filters, 13);
