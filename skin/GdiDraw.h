@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -22,6 +24,7 @@ class GdiDraw {
           int twipsPerPixelY = 15);
 
   SkinImages& Images() { return images_; }
+  const SkinImages& Images() const { return images_; }
   const SkinModelView& Model() const { return model_; }
 
   // Image id (decimal text) at (x, y). angle 0 draws unrotated, at the natural
@@ -37,6 +40,17 @@ class GdiDraw {
   // characters. colour is 0xAARRGGBB; size in pixels.
   void DrawSkinText(QPainter& graphics, const QString& text, std::uint32_t colour,
                     const QString& position, std::int32_t n, std::int32_t size);
+  // Text inside a framed box (one-pixel border): at the largest size up to
+  // size pixels whose ink keeps a clear pixel inside the border on every
+  // side, centred on centreX as far as the box allows, and vertically
+  // centred on the digits' height so every value sits on one baseline.
+  void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
+                         const QRect& box, double centreX, std::int32_t size);
+  // The pixels a text covers (alpha above 16) when drawn with its layout
+  // box's top left at (0, 0), size pixels high.
+  QRect TextInk(const QString& text, std::int32_t size);
+  // Border plus the clear pixel inside it.
+  static constexpr int kBoxClearance = 2;
 
   // Replaces surface by one of rect's size (the previous one is released).
   static void CreateMemGraphics(WorkSurface& surface, const ClientRect& rect);
@@ -50,11 +64,14 @@ class GdiDraw {
 
  private:
   const QImage* ImageOf(const QString& id) const;
+  void DrawTextAt(QPainter& graphics, const QString& text, std::uint32_t colour, QPointF at,
+                  double layoutWidth, std::int32_t size) const;
 
   SkinImages& images_;
   const SkinModelView& model_;
   int twipsPerPixelX_;
   int twipsPerPixelY_;
+  QHash<QPair<QString, std::int32_t>, QRect> inks_;
 };
 
 }  // namespace brelix

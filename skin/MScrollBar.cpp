@@ -24,8 +24,6 @@ constexpr std::uint32_t kWheelNotchDown = 0xFF880000u;
 
 bool IsBoundAddr(std::int32_t addr) { return addr == -1 || (addr >= 0 && addr < kAddrCount); }
 
-QString At(int x, int y) { return QStringLiteral("%1,%2").arg(x).arg(y); }
-
 // Windows-style key code of a Qt key, so the key rules read as written.
 int KeyCode(const QKeyEvent& e) {
   switch (e.key()) {
@@ -348,6 +346,56 @@ void MScrollBar::DrawFace(QPainter& p) {
   }
 }
 
+QRect MScrollBar::ValueBox(int row) const {
+  struct Art {
+    std::int32_t id;
+    int x, y;
+  };
+  Art art{0, 0, 0};
+  switch (scrollBarType_) {
+    case 0:
+      art = {269, 22, 160};
+      break;
+    case 8:
+      art = {269, 15, 160};
+      break;
+    case 1: {
+      // The rows of the strip's value plate, divided by one-pixel lines.
+      const int s = eqNormalStyle_ == 1 ? 1 : 0;
+      const int tops[] = {124 + 33 * s, 137 + 36 * s, 150 + 39 * s, 165 + 39 * s};
+      const int r = std::clamp(row, 0, 2);
+      return {2, tops[r], 36, tops[r + 1] - tops[r] + (r == 2 ? 0 : 1)};
+    }
+    case 2:
+      art = {geometry_.valueBoxId, geometry_.valueBoxX, geometry_.valueBoxY};
+      break;
+    case 3:
+      art = {139, 126, 5};
+      break;
+    case 4:
+      art = {138, 57, 1};
+      break;
+    case 5:
+      art = {382, 36, 120};
+      break;
+    case 6:
+      art = {101, 137, 4};
+      break;
+    case 7:
+      art = {valueType_ != 0 ? 269 : 101, 135, 5};
+      break;
+    default:
+      return {};
+  }
+  const SkinImages& images = Gdi().Images();
+  const QRect box(art.x, art.y, images.Width(art.id), images.Height(art.id));
+  return box & QRect(0, 0, geometry_.width, geometry_.height);
+}
+
+void MScrollBar::DrawValueText(QPainter& p, const QString& text, int x, int n, const QRect& box) {
+  Gdi().DrawSkinTextInBox(p, text, TextColour(), box, x + 3.0 * n, 12);
+}
+
 void MScrollBar::DrawVertical(QPainter& p) {
   GdiDraw& gdi = Gdi();
   const auto thumb = static_cast<float>(ThumbCoordinate());
@@ -356,9 +404,7 @@ void MScrollBar::DrawVertical(QPainter& p) {
   const std::int32_t cap = greyed_ ? 107 : (forceShowFocus_ ? 270 : 102);
   gdi.DrawPNG(Id(cap), p, static_cast<float>(geometry_.trackX),
               thumb - static_cast<float>(geometry_.thumbH) / 2, angle);
-  gdi.DrawSkinText(p, *ValueText(), TextColour(),
-                   scrollBarType_ == 0 ? QStringLiteral("30,160") : QStringLiteral("23,160"), 2,
-                   12);
+  DrawValueText(p, *ValueText(), scrollBarType_ == 0 ? 30 : 23, 2, ValueBox());
   if (scrollBarType_ == 0) {
     const std::int32_t icon =
         polarity_ == 1 ? (polarityPressed_ ? 309 : 308) : (polarityPressed_ ? 311 : 310);
@@ -388,10 +434,9 @@ void MScrollBar::DrawStrip(QPainter& p) {
   }
   const std::int32_t cap = forceShowFocus_ && !greyed_ && !Bypassed() ? 270 : (greyed_ ? 107 : 102);
   gdi.DrawPNG(Id(cap), p, 16, thumb - 8, angle);
-  const std::uint32_t colour = TextColour();
-  gdi.DrawSkinText(p, *ValueText(), colour, At(8, 125 + 33 * s), 4, 12);
-  gdi.DrawSkinText(p, QText(), colour, At(5, 151 + 39 * s), 5, 12);
-  gdi.DrawSkinText(p, *map_.FreqText(freq_), colour, At(9, 138 + 36 * s), 4, 12);
+  DrawValueText(p, *ValueText(), 8, 4, ValueBox(0));
+  DrawValueText(p, QText(), 5, 5, ValueBox(2));
+  DrawValueText(p, *map_.FreqText(freq_), 9, 4, ValueBox(1));
   gdi.DrawPNG(Id(eqDisabled_ ? 295 : 294), p, 17, static_cast<float>(166 + 42 * s), angle);
 }
 
@@ -413,8 +458,8 @@ void MScrollBar::DrawHorizontal(QPainter& p) {
   float angle = 0;
   gdi.DrawPNG(Id(greyed_ ? 108 : 137), p, thumb - static_cast<float>(geometry_.thumbW) / 2,
               static_cast<float>(geometry_.trackY), angle);
-  gdi.DrawSkinText(p, *ValueText(), TextColour(), geometry_.valueTextAt,
-                   scrollBarType_ == 2 ? 3 : 6, 12);
+  DrawValueText(p, *ValueText(), geometry_.valueTextAt.section(',', 0, 0).toInt(),
+                scrollBarType_ == 2 ? 3 : 6, ValueBox());
   if (hScrollSize_ == 3) {
     const std::int32_t icon =
         polarity_ == 1 ? (polarityPressed_ ? 309 : 308) : (polarityPressed_ ? 311 : 310);
@@ -434,7 +479,7 @@ void MScrollBar::DrawShort(QPainter& p) {
   gdi.DrawPNGLeftPart(Id(fill), p, thumb);
   float angle = 0;
   gdi.DrawPNG(Id(greyed_ ? 108 : 137), p, thumb - 7.5f, 18, angle);
-  gdi.DrawSkinText(p, *ValueText(), TextColour(), QStringLiteral("64,2"), 3, 12);
+  DrawValueText(p, *ValueText(), 64, 3, ValueBox());
 }
 
 void MScrollBar::DrawKnob(QPainter& p) {
@@ -455,7 +500,7 @@ void MScrollBar::DrawKnob(QPainter& p) {
     it = knobFrames_.emplace(position_, std::move(turned)).first;
   }
   p.drawImage(0, 0, it->second);
-  Gdi().DrawSkinText(p, *ValueText(), TextColour(), QStringLiteral("45,120"), 2, 12);
+  DrawValueText(p, *ValueText(), 45, 2, ValueBox());
 }
 
 void MScrollBar::DrawLevel(QPainter& p) {
@@ -469,7 +514,7 @@ void MScrollBar::DrawLevel(QPainter& p) {
   if (fill != 0) gdi.DrawPNGLeftPart(Id(fill), p, thumb);
   float angle = 0;
   gdi.DrawPNG(Id(383), p, thumb - 7.5f, 2, angle);
-  gdi.DrawSkinText(p, *ValueText(), TextColour(), QStringLiteral("140,6"), 2, 12);
+  DrawValueText(p, *ValueText(), 140, 2, ValueBox());
 }
 
 // ---- Input ----

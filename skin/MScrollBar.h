@@ -107,6 +107,10 @@ class MScrollBar : public SkinnedControl {
   // The value text as drawn (the strip shows the gain in dB); nothing when
   // it names a frequency outside the table.
   std::optional<QString> ValueText() const;
+  // The framed box a value text is kept inside, as far as the control shows
+  // it: the value box, or for the band strip its gain (row 0), frequency
+  // (1) and Q (2) rows.
+  QRect ValueBox(int row = 0) const;
 
   // Where the auto-repeat asks whether a button is still held; the
   // application's button state unless set.
@@ -164,6 +168,9 @@ class MScrollBar : public SkinnedControl {
   std::uint32_t TextColour() const { return greyed_ ? 0xFF888888u : 0xFFDDDDDDu; }
   bool PerModeAddr() const;
   QString Id(std::int32_t id) const { return QString::number(id); }
+  // A value text at the place "x,y" with a field of n characters, kept
+  // inside its box.
+  void DrawValueText(QPainter& p, const QString& text, int x, int n, const QRect& box);
   void DrawVertical(QPainter& p);
   void DrawStrip(QPainter& p);
   void DrawHorizontal(QPainter& p);

@@ -44,6 +44,7 @@ class SkinnedControl : public QWidget {
 
  protected:
   GdiDraw& Gdi() { return gdi_; }
+  const GdiDraw& Gdi() const { return gdi_; }
   const SkinModelView& Model() const { return model_; }
 
   // ParamHide of Addr is 1 (an unbound or unknown address never is).

@@ -1,0 +1,90 @@
+// Every value text of every slider the windows show, drawn by the window
+// that hosts it, keeps a clear pixel inside its box's border on every
+// side. The sliders are found in the windows, not listed here; sliders of
+// one look and value range draw alike, so one of each is swept through
+// every text its value type can show.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "skin/MScrollBar.h"
+#include "tests/skin/ValueBoxJudge.h"
+#include "tests/ui/ConsoleRig.h"
+#include "tests/ui/DialogRig.h"
+#include "ui/FaderCaps.h"
+#include "ui/FrmEffect.h"
+#include "ui/FrmRec.h"
+#include "ui/FrmSet.h"
+
+namespace brelix {
+namespace {
+
+class ValueBoxFitTest : public ::testing::Test {
+ protected:
+  // The sliders the user sees in a window, one per look.
+  void Collect(QWidget& window, const std::string& name) {
+    for (MScrollBar* s : window.findChildren<MScrollBar*>()) {
+      if (!s->isVisible() || !s->TVisible() || !s->BackgroundReady()) continue;
+      if (!window.rect().intersects(QRect(s->mapTo(&window, QPoint(0, 0)), s->size()))) continue;
+      looks_.try_emplace(test::LookOf(*s), Seen{s, name, s->objectName().toStdString()});
+    }
+  }
+  // Sweeps each look and reports the texts that leave their box.
+  void ExpectEveryTextFits(const ValueScales& scales) {
+    ASSERT_FALSE(looks_.empty());
+    for (auto& [key, seen] : looks_) {
+      const std::vector<test::Misfit> misfits = test::MisfitTexts(*seen.slider, scales);
+      EXPECT_TRUE(misfits.empty())
+          << seen.window << " slider type " << seen.slider->ScrollBarType() << " HScrollSize "
+          << seen.slider->HScrollSize() << " ValueType " << seen.slider->ValueType() << ": "
+          << misfits.size() << " texts leave their box, first " << test::Describe(misfits.front());
+    }
+  }
+
+  struct Seen {
+    MScrollBar* slider;
+    std::string window;
+    std::string name;
+  };
+  std::map<test::LookKey, Seen> looks_;
+};
+
+TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
+  auto rig = std::make_unique<test::ConsoleRig>();
+  FrmEQ& w = rig->W();
+  w.resize(980, 800);
+  for (int page = 0; page < 8; ++page) {
+    w.cmdPage_Click(page);
+    QCoreApplication::processEvents();
+    Collect(w, "main window page " + std::to_string(page));
+  }
+  // The title strip's three level faders and the page sliders: faders,
+  // strips, every horizontal variant the pages use.
+  EXPECT_GE(looks_.size(), 10u);
+  ExpectEveryTextFits(rig->Gv().Scales);
+}
+
+class DialogValueBoxFitTest : public ValueBoxFitTest, public test::DialogRig {};
+
+TEST_F(DialogValueBoxFitTest, RecordingMixDeviceSettingsAndAdvancedReverb) {
+  NullFaderCaps caps;
+  bool open = false;
+  FrmRec rec(Context());
+  FrmSet set(Context(), caps, open);
+  FrmEffect effect(Context());
+  for (auto [window, name] : {std::pair<QWidget*, const char*>{&rec, "recording mix"},
+                              {&set, "device settings"},
+                              {&effect, "advanced reverb"}}) {
+    window->show();
+    QCoreApplication::processEvents();
+    Collect(*window, name);
+  }
+  ExpectEveryTextFits(h->model.Scales);
+}
+
+}  // namespace
+}  // namespace brelix
