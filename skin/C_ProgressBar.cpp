@@ -10,6 +10,7 @@ namespace brelix {
 
 const QColor C_ProgressBar::kBackground(0x1d, 0x20, 0x25);
 const QColor C_ProgressBar::kTextColour(0xff, 0xff, 0xff);
+const QColor C_ProgressBar::kTextOnGrey(0x1d, 0x20, 0x25);
 
 namespace {
 
@@ -23,6 +24,23 @@ void Line(QPainter& p, int x0, int y0, int x1, int y1) {
 }
 
 int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+// The rows a bold text of the given pixel size covers, from the top of its
+// layout box: capitals down to descenders.
+QRect InkRows(int pixels) {
+  QImage canvas(4 * pixels, 3 * pixels, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
+  p.setFont(SkinFont::AtPixelSize(pixels, true));
+  p.setPen(Qt::white);
+  p.drawText(canvas.rect(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Pg,"));
+  p.end();
+  QRect ink;
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x)
+      if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
 
 }  // namespace
 
@@ -60,19 +78,43 @@ void C_ProgressBar::DrawBar() {
   Line(p, 0, 0, 0, H - 1);
   Line(p, W - 1, 0, W - 1, H - 1);
   Line(p, 0, H - 1, W, H - 1);
+  int fill = 0;
   if (value_ <= maxValue_) {
-    const int fill = Round(static_cast<double>(W) * value_ / maxValue_);
+    fill = Round(static_cast<double>(W) * value_ / maxValue_);
     GradientRun(p, QColor(255, 0, 0), QColor(0, 0, 255), 1, 1, W - 3, H - 1, fill);
   }
-  p.setFont(SkinFont::AtPixelSize(19, true));  // 14.25 points at 96 dots per inch
+  DrawText(p, fill);
+}
+
+void C_ProgressBar::DrawText(QPainter& p, int fill) {
+  const int H = canvas_.height();
+  if (textFitHeight_ != H) FitText(H);
+  p.setFont(SkinFont::AtPixelSize(textPixels_, true));
   const QString text = Text();
-  const QPoint at(W / 2 - 100, 3);
-  const QRect box(at, QSize(std::max(W, 400), H));
-  // A dark rim keeps the text readable on red, blue and grey alike.
-  p.setPen(QColor(0, 0, 0));
-  p.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, text);
+  const int W = canvas_.width();
+  const QRect box(QPoint(W / 2 - 100, textTop_), QSize(std::max(W, 400), 3 * H));
+  // Light letters over the gradient, dark ones over the light grey.
+  const int gradientEnd = fill - 2;  // first column past the gradient
+  p.save();
+  p.setClipRect(QRect(0, 0, std::max(gradientEnd, 0), H));
   p.setPen(kTextColour);
   p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+  p.setClipRect(QRect(gradientEnd, 0, W, H));
+  p.setPen(kTextOnGrey);
+  p.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+  p.restore();
+}
+
+void C_ProgressBar::FitText(int H) {
+  // 14.25 points at 96 dots per inch where the bar is tall enough; else the
+  // largest size whose capitals and descenders keep a clear row inside the
+  // frame, centred between its lines.
+  const int room = H - 4;
+  textPixels_ = 19;
+  QRect rows = InkRows(textPixels_);
+  while (textPixels_ > 6 && rows.height() > room) rows = InkRows(--textPixels_);
+  textTop_ = 2 + (room - rows.height()) / 2 - rows.top();
+  textFitHeight_ = H;
 }
 
 void C_ProgressBar::GradientRun(QPainter& p, QColor from, QColor to, int x0, int y0, int steps,

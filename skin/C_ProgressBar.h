@@ -31,7 +31,8 @@ class C_ProgressBar : public QWidget {
   const QImage& Canvas() const { return canvas_; }
 
   static const QColor kBackground;
-  static const QColor kTextColour;
+  static const QColor kTextColour;  // over the gradient
+  static const QColor kTextOnGrey;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -44,11 +45,17 @@ class C_ProgressBar : public QWidget {
   void GradientRun(QPainter& p, QColor from, QColor to, int x0, int y0, int steps, int y1,
                    int fill);
   void ResizeCanvas();
+  void DrawText(QPainter& p, int fill);
+  // Chooses the text size and top for a bar H pixels high.
+  void FitText(int H);
 
   std::int16_t value_ = 0;
   std::int16_t maxValue_ = 100;
   std::uint8_t showContent_ = 0;
   QImage canvas_;
+  int textFitHeight_ = -1;
+  int textPixels_ = 19;
+  int textTop_ = 3;
 };
 
 }  // namespace brelix

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QRect>
+#include <algorithm>
+#include <string>
+
 #include "tests/support/qt/QtTestApp.h"
 
 namespace brelix {
@@ -109,6 +115,79 @@ TEST_F(ProgressBarTest, CountingStepsStopAtMax) {
   for (int tick = 0; tick < 120; ++tick) bar.SetValue(static_cast<std::int16_t>(bar.Value() + 1));
   EXPECT_EQ(bar.Value(), 100);
 }
+
+// The bar at the sizes the windows give it (main window 300 x 21, save-on-
+// exit dialog 325 x 25), empty and full, with either text.
+struct TextCase {
+  const char* name;
+  int w, h;
+  std::int16_t value;
+  std::uint8_t showContent;
+};
+
+class ProgressBarTextTest : public ::testing::TestWithParam<TextCase> {
+ protected:
+  void SetUp() override {
+    test::EnsureQtApp();
+    const TextCase& c = GetParam();
+    bar.resize(c.w, c.h);
+    bar.SetShowContent(c.showContent);
+    bar.SetValue(c.value);
+  }
+  // What the inside shows at a column without text.
+  QRgb Fill(int x) const {
+    const QImage& img = bar.Canvas();
+    return img.pixel(x, img.height() - 2);
+  }
+
+  test::QtApp app;
+  C_ProgressBar bar;
+};
+
+TEST_P(ProgressBarTextTest, TextKeepsItsDescendersInsideTheFrameAndReads) {
+  const QImage& img = bar.Canvas();
+  const int W = img.width(), H = img.height();
+  for (int x = 0; x < W; ++x) {
+    ASSERT_EQ(img.pixel(x, 0), kYellow) << "top frame at " << x;
+    ASSERT_EQ(img.pixel(x, H - 1), kYellow) << "bottom frame at " << x;
+  }
+  // Text pixels: anything the column's own fill does not explain.
+  QRect ink;
+  int strongest = 0;  // how far the clearest text pixel stands from its fill
+  for (int y = 1; y < H - 1; ++y) {
+    for (int x = 1; x < W - 1; ++x) {
+      const QRgb a = img.pixel(x, y), f = Fill(x);
+      const int d = std::max({std::abs(qRed(a) - qRed(f)), std::abs(qGreen(a) - qGreen(f)),
+                              std::abs(qBlue(a) - qBlue(f))});
+      if (d > 24) ink |= QRect(x, y, 1, 1);
+      strongest = std::max(strongest, d);
+    }
+  }
+  ASSERT_FALSE(ink.isEmpty());
+  // A clear row between the text and the frame, above and below.
+  EXPECT_GE(ink.top(), 2);
+  EXPECT_LE(ink.bottom(), H - 3);
+  // The first letter stands on the baseline; "g" and "," reach below it.
+  int firstColumnBottom = 0;
+  for (int y = 1; y < H - 1; ++y) {
+    const QRgb a = img.pixel(ink.left(), y);
+    if (std::abs(qGray(a) - qGray(Fill(ink.left()))) > 24) firstColumnBottom = y;
+  }
+  EXPECT_GE(ink.bottom() - firstColumnBottom, 3) << "descenders";
+  EXPECT_GE(ink.height(), 14) << "text too small to read";
+  // Dark letters on the light grey, light letters on the gradient.
+  EXPECT_GE(strongest, 150);
+  img.save(QDir(QCoreApplication::applicationDirPath())
+               .filePath(QStringLiteral("progress_%1.png").arg(GetParam().name)));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, ProgressBarTextTest,
+                         ::testing::Values(TextCase{"MainWindowWaiting", 300, 21, 0, 0},
+                                           TextCase{"MainWindowFull", 300, 21, 100, 1},
+                                           TextCase{"MainWindowHalf", 300, 21, 50, 1},
+                                           TextCase{"ExitSaveWaiting", 325, 25, 0, 0},
+                                           TextCase{"ExitSaveFull", 325, 25, 100, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressBarTest, ANarrowBarDrawsWithoutFault) {
   bar.resize(3, 10);
