@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRect>
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "tests/support/qt/QtTestApp.h"
@@ -124,6 +125,7 @@ struct TextCase {
   std::int16_t value;
   std::uint8_t showContent;
 };
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class ProgressBarTextTest : public ::testing::TestWithParam<TextCase> {
  protected:
