@@ -16,6 +16,7 @@
 #include "skin/SkinFont.h"
 #include "ui/CentreOnScreen.h"
 #include "ui/DialogTables.h"
+#include "ui/FrameFit.h"
 
 namespace brelix {
 namespace {
@@ -127,6 +128,7 @@ void FrmProgramManager::Build() {
     w->setObjectName(QString::fromStdString(key));
     widgets_[key] = w;
   }
+  for (QGroupBox* frame : findChildren<QGroupBox*>()) FitFrameContents(*frame);
 
   connect(commands_[4], &QPushButton::clicked, this, [this] { Command4_Click(); });
   connect(commands_[5], &QPushButton::clicked, this, [this] { Command5_Click(); });

@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <algorithm>
 #include <memory>
 
 #include "tests/ui/DialogRig.h"
@@ -252,6 +256,58 @@ TEST_F(FrmProgramManagerTest, Screenshot) {
   EXPECT_EQ(img.size(), QSize(465, 369));
   for (int n = 2; n <= 9; ++n)
     EXPECT_TRUE(w->Text(n)->parentWidget()->rect().contains(w->Text(n)->geometry())) << n;
+}
+
+// Where a child of a frame puts ink: a label or option its text (and
+// indicator), anything else its whole rectangle.
+QRect DrawnRect(QWidget* w) {
+  if (auto* l = qobject_cast<QLabel*>(w)) {
+    const QRect r = l->style()->itemTextRect(l->fontMetrics(), l->contentsRect(), l->alignment(),
+                                             l->isEnabled(), l->text());
+    return r.translated(l->pos());
+  }
+  if (auto* o = qobject_cast<QRadioButton*>(w))
+    return QRect(o->pos(), QSize(std::min(o->sizeHint().width(), o->width()), o->height()));
+  return w->geometry();
+}
+
+TEST_F(FrmProgramManagerTest, NothingCrossesAFrameOrItsTitleAndLabelsClearTheirFields) {
+  auto w = Open();
+  QCoreApplication::processEvents();
+  std::vector<QRect> frames;
+  for (QGroupBox* f : w->findChildren<QGroupBox*>()) {
+    SCOPED_TRACE(f->title().toStdString());
+    QStyleOptionGroupBox opt;
+    opt.initFrom(f);
+    opt.text = f->title();
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title =
+        f->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, f);
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_TRUE(w->rect().contains(f->geometry()));
+    for (const QRect& other : frames) EXPECT_FALSE(other.intersects(f->geometry()));
+    frames.push_back(f->geometry());
+    // Inside the style's contents area (within the frame's lines), a pixel
+    // clear of it, and off the title.
+    const QRect inside = f->contentsRect().adjusted(1, 1, -1, -1);
+    for (QWidget* c : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect r = DrawnRect(c);
+      EXPECT_TRUE(inside.contains(r)) << c->objectName().toStdString();
+      EXPECT_FALSE(r.intersects(title)) << c->objectName().toStdString();
+    }
+    // A label ends at least two pixels before the field on its row.
+    for (QLabel* l : f->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      const QRect text = DrawnRect(l);
+      for (QLineEdit* t : f->findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly)) {
+        const QRect field = t->geometry();
+        if (field.bottom() < text.top() || field.top() > text.bottom()) continue;
+        if (field.left() < text.left()) continue;
+        EXPECT_LE(text.right() + 3, field.left())
+            << l->text().toStdString() << " touches " << t->objectName().toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(frames.size(), 3u);
 }
 
 }  // namespace
