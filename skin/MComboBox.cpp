@@ -240,6 +240,12 @@ void MComboBox::UpdateLocks() {
   if (Blocked()) dropped_ = false;
 }
 
+namespace {
+// Frame 384 less a clear strip at its left, so that the text starts four
+// pixels inside the frame's edge.
+constexpr QRect kTextFaceBox(3, 0, 69, 20);
+}  // namespace
+
 void MComboBox::DrawFace(QPainter& g) {
   const Face face = FaceOf(showType_);
   float angle = 0;
@@ -251,7 +257,8 @@ void MComboBox::DrawFace(QPainter& g) {
                     static_cast<float>(face.itemAt.x()), static_cast<float>(face.itemAt.y()),
                     angle);
     } else {
-      Gdi().DrawSkinText(g, items_[listIndex_], 0xFFFFFFFF, QStringLiteral("2,2"), 0, 16);
+      // Left-aligned with the same clear room the label images keep.
+      Gdi().DrawSkinTextInBox(g, items_[listIndex_], 0xFFFFFFFF, kTextFaceBox, 0, 16);
     }
   }
   const QPoint arrowAt = pressed_ ? face.pressedArrowAt : face.arrowAt;

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "resources/SkinCatalog.h"
 #include "tests/skin/SkinControlFixture.h"
+#include "tests/support/qt/FakeSkinModel.h"
 
 namespace brelix {
 namespace {
@@ -365,6 +367,49 @@ TEST_F(MComboBoxTest, RowsConfigureInTheSavedOrder) {
   EXPECT_EQ(combo->Value(), 0);
   EXPECT_EQ(combo->Addr(), -1);
 }
+
+// The faces the windows show (filter types, reverb kinds, the device
+// settings lists), with the skin's own images: every item's text keeps four
+// clear pixels from the frame's left edge and one from its other edges.
+class ListFaceTextTest : public ::testing::TestWithParam<std::int32_t> {
+ protected:
+  ListFaceTextTest() { parent.resize(200, 60); }
+
+  test::QtApp app;
+  test::FakeSkinModel model;
+  SkinImages images{SkinImages::ResourceSource, [](const QString&) {}};
+  GdiDraw gdi{images, model};
+  test::FlatParent parent;
+};
+
+TEST_P(ListFaceTextTest, ItemTextsKeepClearOfTheFrame) {
+  const std::int32_t showType = GetParam();
+  MComboBox::Row row;
+  row.showType = showType;
+  MComboBox* c = MComboBox::Create(row, gdi, model, &parent);
+  c->BkGround_Init();
+  // The frame as its image lies on the face; text is what is far lighter
+  // than the blue frame.
+  const int frameId = showType <= 1 ? 150 : 384;
+  const SkinImageEntry e = FindSkinEntry(frameId);
+  const QRect frame(showType <= 1 ? 3 : 0, 0, e.width, e.height);
+  const QStringList items = MComboBox::Items(showType);
+  for (int i = 0; i < items.size(); ++i) {
+    c->SetValue(showType == 8 ? i + 1 : i);
+    QRect ink;
+    for (int y = 0; y < c->Frame().height(); ++y)
+      for (int x = 0; x < c->Frame().width(); ++x)
+        if (qRed(c->Frame().pixel(x, y)) > 0x90) ink |= QRect(x, y, 1, 1);
+    SCOPED_TRACE(items[i].toStdString());
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GE(ink.left() - frame.left(), 5) << "left";
+    EXPECT_GE(frame.right() - ink.right(), 2) << "right";
+    EXPECT_GE(ink.top() - frame.top(), 2) << "top";
+    EXPECT_GE(frame.bottom() - ink.bottom(), 2) << "bottom";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownLists, ListFaceTextTest, ::testing::Values(0, 1, 2, 3, 8, 9, 10, 11));
 
 }  // namespace
 }  // namespace brelix
