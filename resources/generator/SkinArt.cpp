@@ -130,15 +130,33 @@ void DrawFaderCap(QPainter& p, const SkinImageEntry& s) {
 int EqStyle(const SkinImageEntry& s) { return s.height > 200 ? 1 : 0; }
 int EqTrackLength(int style) { return 95 + 27 * style; }
 
+// The strip's plate with a notch at its left edge where the slider draws
+// its band-type buttons (x 0..11, rows 60..107): the frame's line goes round
+// them a clear pixel away.
+void NotchedStripPlate(QPainter& p, const SkinImageEntry& s) {
+  QPainterPath plate;
+  plate.addRoundedRect(QRectF(0.5, 0.5, s.width - 1, s.height - 1), 4, 4);
+  QPainterPath notch;
+  notch.addRect(QRectF(-1, 58.5, 14.5, 51));
+  QLinearGradient g(0, 0, 0, s.height);
+  g.setColorAt(0, kPlateLight);
+  g.setColorAt(1, kPlate);
+  p.setPen(QPen(kEdge, 1));
+  p.setBrush(g);
+  p.drawPath(plate.subtracted(notch));
+}
+
 void DrawEqBack(QPainter& p, const SkinImageEntry& s) {
   const int st = EqStyle(s);
   const int len = EqTrackLength(st);
-  Plate(p, QRectF(0, 0, s.width, s.height), 4, kPlateLight, kPlate, kEdge);
+  NotchedStripPlate(p, s);
   Groove(p, QRectF(21, 14, 4, len + 8));
   p.setPen(QPen(kTextDim, 1));
   for (int k = 0; k <= 6; ++k) {
     const int y = 18 + static_cast<int>(std::lround(len * k / 6.0));
-    const qreal len2 = k == 2 ? 6 : 3;  // 0 dB is the third tick from the top
+    // 0 dB is the third tick from the top; its long left arm stops short
+    // of the notch.
+    const qreal len2 = k == 2 ? 5 : 3;
     p.drawLine(QPointF(19.5 - len2, y + 0.5), QPointF(18.5, y + 0.5));
     p.drawLine(QPointF(27.5, y + 0.5), QPointF(26.5 + len2, y + 0.5));
   }

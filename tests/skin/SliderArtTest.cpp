@@ -53,5 +53,29 @@ TEST(SliderArt, OutputFaderScaleMarksUnity) {
   }
 }
 
+// The strip draws its band-type buttons (12 x 12) at x 0, rows 60, 78 and
+// 96; the strip's frame goes round them, a clear pixel away, so no button
+// sits on the frame's line.
+TEST(SliderArt, StripFrameLeavesRoomForTheBandTypeButtons) {
+  test::EnsureQtApp();
+  SkinImages images;
+  images.LoadSkinImages();
+  for (const int id : {113, 374}) {
+    const QImage* img = images.Image(id);
+    ASSERT_NE(img, nullptr) << id;
+    // The buttons and the clear pixel round them: nothing of the strip.
+    const QRect room(QPoint(0, 59), QPoint(12, 96 + 12));
+    for (int y = room.top(); y <= room.bottom(); ++y)
+      for (int x = room.left(); x <= room.right(); ++x)
+        ASSERT_EQ(qAlpha(img->pixel(x, y)), 0) << id << " at " << x << "," << y;
+    // The frame's line runs right of them and above and below them.
+    EXPECT_GT(qAlpha(img->pixel(13, 80)), 200) << id;
+    EXPECT_GT(qAlpha(img->pixel(5, 58)), 200) << id;
+    EXPECT_GT(qAlpha(img->pixel(5, room.bottom() + 1)), 200) << id;
+    EXPECT_GT(qAlpha(img->pixel(0, 40)), 100) << id;
+    EXPECT_GT(qAlpha(img->pixel(0, 130)), 100) << id;
+  }
+}
+
 }  // namespace
 }  // namespace brelix
