@@ -193,10 +193,14 @@ void TitleAndFrame(Builder& b) {
       .fromRight = true;
 }
 
+// The wide sliders of the pages' right column carry their value box on
+// their top edge, under the caption: a few rows between them.
+constexpr int kRightColumnTop = 17;
+
 // Page 0, Music: fifteen bands, the low cut, the input selectors and the key.
 void MusicPage(Builder& b) {
   b.Bands(3, 15, 0, 0, 460, 760, 220, 1);
-  b.Narrow(126, 0, 0xF, 802, 14, kHighPass, "高通滤波器频点", T, TagForm::EQF);
+  b.Narrow(126, 0, 0xF, 802, kRightColumnTop, kHighPass, "高通滤波器频点", T, TagForm::EQF);
   constexpr std::string_view kInputs[] = {"VOD", "BGM", "OPT", "USB/BT", "HDMI 1", "HDMI 2", "ARC"};
   for (int k = 0; k < 7; ++k) {
     b.Button(CtlArray::OptionInput, k, PanelHost(0), Tw(810), Tw(74 + 19 * k), "218,219", 2, I,
@@ -213,11 +217,13 @@ void MusicPage(Builder& b) {
 void MicPage(Builder& b, int block) {
   const bool mic = block == 1;
   b.Bands(mic ? 18 : 35, 15, block, 1, 630, 757, 920, 0);
-  b.Narrow(mic ? 33 : 34, block, 0, 802, 14, kHighPass, "高通滤波器频点", T, TagForm::EQF);
+  b.Narrow(mic ? 33 : 34, block, 0, 802, kRightColumnTop, kHighPass, "高通滤波器频点", T,
+           TagForm::EQF);
   if (mic) {
-    b.Narrow(181, block, 0x14, 802, 72, kLowPassMic, "低通滤波器频点", T, TagForm::EQF);
+    b.Narrow(181, block, 0x14, 802, kRightColumnTop + 58, kLowPassMic, "低通滤波器频点", T,
+             TagForm::EQF);
   } else {
-    b.Narrow(182, block, 0x14, 802, 72, kLevelPct, "电平", T, TagForm::Group);
+    b.Narrow(182, block, 0x14, 802, kRightColumnTop + 58, kLevelPct, "电平", T, TagForm::Group);
   }
   // Compressor: threshold, ratio, attack, release.
   const int idx[4] = {mic ? 125 : 153, mic ? 127 : 156, mic ? 124 : 154, mic ? 123 : 155};

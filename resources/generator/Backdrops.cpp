@@ -129,7 +129,12 @@ QImage PanelBackdrop(int page) {
       p.drawText(QRect(r.right() + 6, r.top() - 2, 120, r.height() + 4),
                  Qt::AlignLeft | Qt::AlignVCenter, text);
     } else {
-      p.drawText(QRect(r.left() + 4, r.top() - 14, r.width(), 13), Qt::AlignLeft | Qt::AlignBottom,
+      // A wide slider's value box sits on its top edge: its caption keeps a
+      // few rows above the box.
+      const bool boxOnTop = row.kind == CtlKind::Slider && row.scrollBarType == 2 &&
+                            (row.hScrollSize == 0 || row.hScrollSize == 1);
+      const int bottom = r.top() - (boxOnTop ? 4 : 1);
+      p.drawText(QRect(r.left() + 4, bottom - 12, r.width(), 13), Qt::AlignLeft | Qt::AlignBottom,
                  text);
     }
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,38 @@ TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
   // strips, every horizontal variant the pages use.
   EXPECT_GE(looks_.size(), 10u);
   ExpectEveryTextFits(rig->Gv().Scales);
+}
+
+// The captions on the page backdrops keep clear of every value box: nothing
+// caption-coloured within three pixels outside a box, as the window draws
+// it.
+TEST_F(ValueBoxFitTest, PageCaptionsKeepClearOfTheValueBoxes) {
+  auto rig = std::make_unique<test::ConsoleRig>();
+  FrmEQ& w = rig->W();
+  w.resize(980, 800);
+  for (int page = 0; page < 8; ++page) {
+    w.cmdPage_Click(page);
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    for (MScrollBar* s : w.findChildren<MScrollBar*>()) {
+      if (!s->isVisible() || !s->TVisible() || s->ScrollBarType() != 2) continue;
+      const QPoint at = s->mapTo(&w, QPoint(0, 0));
+      const QRect box = test::DrawnValueBox(*s).translated(at);
+      std::vector<QRect> art = test::NonTextArt(*s);
+      for (QRect& r : art) r.translate(at);
+      int caption = 0;
+      for (int y = box.top() - 3; y <= box.bottom() + 3; ++y) {
+        for (int x = box.left() - 3; x <= box.right() + 3; ++x) {
+          if (box.contains(x, y) || !shot.rect().contains(x, y)) continue;
+          if (std::any_of(art.begin(), art.end(), [&](const QRect& r) { return r.contains(x, y); }))
+            continue;
+          const QRgb c = shot.pixel(x, y);
+          caption += std::min({qRed(c), qGreen(c), qBlue(c)}) > 0x60;
+        }
+      }
+      EXPECT_EQ(caption, 0) << "page " << page << " slider at " << at.x() << "," << at.y();
+    }
+  }
 }
 
 class DialogValueBoxFitTest : public ValueBoxFitTest, public test::DialogRig {};
