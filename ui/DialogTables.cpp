@@ -226,7 +226,7 @@ std::vector<CaptionRow> MakeEffectCaptions() {
       {5, "Space", ""}, {8, "Density", "%"},  {0, "Damping", "Hz"}};
   for (const Beside& r : kRows) {
     const Box b = BoxOf(kEffect[r.member]);
-    out.push_back({r.name, b.x - 61, b.y, 56, b.h, kRight, 11, false});
+    out.push_back({r.name, b.x - 61, b.y, 56, b.h, kRight, 10, false});
     if (*r.unit) out.push_back({r.unit, b.x + b.w + 1, b.y, 16, b.h, kLeft, 10, false});
   }
   return out;

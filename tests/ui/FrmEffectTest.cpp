@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
+#include <string>
 
 #include "skin/MScrollBar.h"
 #include "tests/ui/DialogRig.h"
+#include "ui/DialogTables.h"
 #include "ui/FrmEffect.h"
 
 namespace brelix {
@@ -81,6 +84,38 @@ TEST_F(FrmEffectTest, DampingEndsAtIndex361AndReopeningShowsTheEdit) {
   w.reset();
   auto again = Open();
   EXPECT_FLOAT_EQ(again->MyScrollBar[1]->Value(), 361.0f);
+}
+
+// Each unit ("Hz", "%") reads with its own slider: a clear gap of at least
+// 12 pixels to the next column's caption on the same row.
+TEST_F(FrmEffectTest, UnitsStandApartFromTheNextColumnsCaptions) {
+  auto w = Open();
+  // Each caption alone on the dialog's plate, against the bare plate.
+  const QImage bare = SkinDialog::PaintBackdrop(w->BackdropPicture().size(), {});
+  const auto ink = [&](const CaptionRow& c) {
+    const QImage one = SkinDialog::PaintBackdrop(bare.size(), std::span(&c, 1));
+    QRect r;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x)
+        if (std::abs(qGreen(one.pixel(x, y)) - qGreen(bare.pixel(x, y))) > 40)
+          r |= QRect(x, y, 1, 1);
+    return r;
+  };
+  int units = 0;
+  for (const CaptionRow& unit : DialogTables::EffectCaptions()) {
+    const std::string text = unit.text;
+    if (text != "Hz" && text != "%") continue;
+    ++units;
+    const QRect u = ink(unit);
+    ASSERT_FALSE(u.isEmpty()) << text;
+    for (const CaptionRow& other : DialogTables::EffectCaptions()) {
+      const QRect o = ink(other);
+      if (o.isEmpty() || o.left() <= u.right() || o.bottom() < u.top() || o.top() > u.bottom())
+        continue;
+      EXPECT_GE(o.left() - u.right() - 1, 12) << text << " at " << unit.x << " and " << other.text;
+    }
+  }
+  EXPECT_EQ(units, 4);
 }
 
 TEST_F(FrmEffectTest, Screenshot) {
