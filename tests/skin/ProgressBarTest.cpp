@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/skin/ProgressBarInk.h"
 #include "tests/support/qt/QtTestApp.h"
 
 namespace brelix {
@@ -153,16 +154,13 @@ TEST_P(ProgressBarTextTest, TextKeepsItsDescendersInsideTheFrameAndReads) {
     ASSERT_EQ(img.pixel(x, 0), kYellow) << "top frame at " << x;
     ASSERT_EQ(img.pixel(x, H - 1), kYellow) << "bottom frame at " << x;
   }
-  // Text pixels: anything the column's own fill does not explain.
-  QRect ink;
+  const QRect ink = test::ProgressTextInk(img);
   int strongest = 0;  // how far the clearest text pixel stands from its fill
   for (int y = 1; y < H - 1; ++y) {
     for (int x = 1; x < W - 1; ++x) {
       const QRgb a = img.pixel(x, y), f = Fill(x);
-      const int d = std::max({std::abs(qRed(a) - qRed(f)), std::abs(qGreen(a) - qGreen(f)),
-                              std::abs(qBlue(a) - qBlue(f))});
-      if (d > 24) ink |= QRect(x, y, 1, 1);
-      strongest = std::max(strongest, d);
+      strongest = std::max({strongest, std::abs(qRed(a) - qRed(f)), std::abs(qGreen(a) - qGreen(f)),
+                            std::abs(qBlue(a) - qBlue(f))});
     }
   }
   ASSERT_FALSE(ink.isEmpty());

@@ -14,6 +14,7 @@
 #include "link/UndoRedo.h"
 #include "platform/qt/QtFileStore.h"
 #include "skin/C_ProgressBar.h"
+#include "tests/skin/ProgressBarInk.h"
 #include "tests/support/FakePresetDialogs.h"
 #include "tests/ui/DialogRig.h"
 #include "ui/FrmExitSave.h"
@@ -50,6 +51,18 @@ class FrmExitSaveTest : public ::testing::Test, public test::DialogRig {
   PresetFiles presets{h->model, files, dialogs, h->notifier, history};
   std::unique_ptr<FrmExitSave> w = std::make_unique<FrmExitSave>(Context(), presets, folder);
 };
+
+// The bar shown while the setting is stored: its text between the frame
+// lines with a clear row above and below.
+TEST_F(FrmExitSaveTest, ProgressBarTextStaysInsideItsFrame) {
+  C_ProgressBar* bar = w->ProgressBar();
+  ASSERT_EQ(bar->size(), QSize(325, 25));
+  bar->SetValue(0);
+  const QRect ink = test::ProgressTextInk(bar->Canvas());
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.top(), 2);
+  EXPECT_LE(ink.bottom(), bar->height() - 3);
+}
 
 TEST_F(FrmExitSaveTest, OpensWithTheStoreTickedAndTheFileNot) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Brelix Series"));

@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "skin/C_ProgressBar.h"
 #include "skin/MScrollBar.h"
+#include "tests/skin/ProgressBarInk.h"
 #include "tests/skin/ValueBoxJudge.h"
 #include "tests/ui/ConsoleRig.h"
 #include "tests/ui/DialogRig.h"
@@ -99,6 +101,19 @@ TEST_F(ValueBoxFitTest, PageCaptionsKeepClearOfTheValueBoxes) {
       EXPECT_EQ(caption, 0) << "page " << page << " slider at " << at.x() << "," << at.y();
     }
   }
+}
+
+// The bar the main window shows while it talks to the processor: its text
+// between the frame lines with a clear row above and below.
+TEST_F(ValueBoxFitTest, MainWindowProgressBarTextStaysInsideItsFrame) {
+  auto rig = std::make_unique<test::ConsoleRig>();
+  C_ProgressBar* bar = rig->W().ProgressBar1;
+  ASSERT_EQ(bar->size(), QSize(300, 21));
+  bar->SetValue(0);
+  const QRect ink = test::ProgressTextInk(bar->Canvas());
+  ASSERT_FALSE(ink.isEmpty());
+  EXPECT_GE(ink.top(), 2);
+  EXPECT_LE(ink.bottom(), bar->height() - 3);
 }
 
 class DialogValueBoxFitTest : public ValueBoxFitTest, public test::DialogRig {};
