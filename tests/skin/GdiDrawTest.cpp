@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QFontDatabase>
+#include <QPainter>
 #include <limits>
 
 #include "skin/SkinFont.h"
@@ -279,6 +280,45 @@ TEST_F(GdiDrawTest, MemGraphicsFollowsTheRectangleAndIsReplaced) {
   EXPECT_FALSE(surface.graphics);
   GdiDraw::DeleteMemGraphics(surface);
   EXPECT_TRUE(surface.image.isNull());
+}
+
+// A text in a framed box: inside the border with a clear pixel, at 12
+// pixels where that fits, smaller where it does not, every text of the box
+// on one baseline, centred on the given point as far as the box allows.
+TEST_F(GdiDrawTest, TextInABoxKeepsClearOfTheBorderOnOneBaseline) {
+  struct Case {
+    QRect box;
+    double centreX;
+    const char* texts[3];
+  };
+  const Case cases[] = {
+      {QRect(2, 1, 31, 13), 17.5, {"0", "-14.0", "10100"}},  // a 13-row value box
+      {QRect(2, 1, 22, 14), 13.0, {"0", "80", "5"}},         // a 14-row level box
+      {QRect(2, 1, 31, 13), 0.0, {"OFF", "1.00", "-9.5"}},   // pushed to the left edge
+  };
+  for (const Case& c : cases) {
+    int baseline = -1;
+    for (const char* text : c.texts) {
+      SCOPED_TRACE(text);
+      canvas = QImage(40, 20, QImage::Format_ARGB32_Premultiplied);
+      canvas.fill(Qt::transparent);
+      QPainter p(&canvas);
+      gdi->DrawSkinTextInBox(p, QString::fromLatin1(text), 0xFFFFFFFF, c.box, c.centreX, 12);
+      p.end();
+      QRect ink;
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+          if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
+      ASSERT_FALSE(ink.isEmpty());
+      EXPECT_TRUE(c.box.adjusted(2, 2, -2, -2).contains(ink))
+          << ink.left() << ".." << ink.right() << " " << ink.top() << ".." << ink.bottom();
+      if (baseline < 0) baseline = ink.bottom();
+      EXPECT_EQ(ink.bottom(), baseline);
+      if (c.centreX == 0.0) {
+        EXPECT_EQ(ink.left(), c.box.left() + 2);
+      }
+    }
+  }
 }
 
 }  // namespace
