@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -16,6 +15,7 @@
 #include "platform/qt/PresetFolder.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
+#include "ui/KeyPreview.h"
 
 namespace brelix {
 
@@ -60,6 +60,7 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   Form_Load();
   ConnectHandlers();
   CreateCommands();
+  new KeyPreview(*this, [this](QChar key) { Form_KeyPress(key); });
   ctx_.StartUsb();
 }
 
@@ -654,11 +655,6 @@ void FrmEQ::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
-}
-
-void FrmEQ::keyPressEvent(QKeyEvent* event) {
-  if (!event->text().isEmpty()) Form_KeyPress(event->text().at(0));
-  QWidget::keyPressEvent(event);
 }
 
 void FrmEQ::mouseMoveEvent(QMouseEvent* event) {

@@ -82,7 +82,8 @@ class FrmEQ : public QWidget,
   bool Form_QueryUnload();
   void Form_Unload();
   void Timer5_Timer();
-  // Keyboard shortcuts of the common faders; the key goes on as usual.
+  // Keyboard shortcuts of the common faders. The window sees every key of
+  // its controls first (KeyPreview); the key goes on as usual.
   void Form_KeyPress(QChar key);
 
   // --- pages ---------------------------------------------------------------
@@ -269,7 +270,6 @@ class FrmEQ : public QWidget,
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
