@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "tests/support/FakeHidBackend.h"
@@ -227,26 +229,30 @@ TEST_F(ConsoleFixture, DisabledWindowIgnoresCloseRequests) {
 TEST_F(ConsoleFixture, QAt79Sends80ToTheMusicFaderAt80NothingAndUpperCaseNothing) {
   Connect();
   W().show();
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  // As the keyboard delivers a key: to the focus widget.
+  const auto key = [](char c) { QTest::keyClick(QApplication::focusWidget(), c); };
   W().MyScrollBar[0]->SetValue(79);
   const std::size_t before = processor_.ParamWrites().size();
-  W().Form_KeyPress('q');
+  key('q');
   ASSERT_EQ(processor_.ParamWrites().size(), before + 1);
   EXPECT_EQ(processor_.ParamWrites().back().address, 2560);
   EXPECT_EQ(processor_.ParamWrites().back().data, (std::vector<std::uint8_t>{0, 80}));
   EXPECT_EQ(Gv().ParamTable.At(0, 2560).Value, 80);
 
-  W().Form_KeyPress('q');
-  W().Form_KeyPress('Q');
-  W().Form_KeyPress('A');
+  key('q');
+  key('Q');
+  key('A');
   EXPECT_EQ(processor_.ParamWrites().size(), before + 1);
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 80);
 
   // The other keys step their faders; the common faders take no undo point.
   W().MyScrollBar[2]->SetValue(0);
   W().MyScrollBar[1]->SetValue(23);
-  W().Form_KeyPress('d');
-  W().Form_KeyPress('e');
-  W().Form_KeyPress('s');
+  key('d');
+  key('e');
+  key('s');
   EXPECT_EQ(Gv().ParamTable.At(0, 2562).Value, 1);
   EXPECT_EQ(Gv().ParamTable.At(0, 2561).Value, 22);
   EXPECT_EQ(undo_.pushes, 0);
