@@ -26,7 +26,9 @@ KeyPreview::KeyPreview(QWidget& window, std::function<void(QChar)> onKey)
   qApp->installEventFilter(this);
 }
 
-KeyPreview::~KeyPreview() { qApp->removeEventFilter(this); }
+KeyPreview::~KeyPreview() {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+}
 
 bool KeyPreview::Owns(const QWidget* widget) const {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {

@@ -236,6 +236,24 @@ TEST_F(InputDeliveryTest, ArrowKeysStillMoveTheFocusedSlider) {
   EXPECT_EQ(rig->processor.ParamWrites().back().address, kFaderAddr + 2);
 }
 
+// While a whole operation holds the console, its window takes no keys.
+TEST_F(InputDeliveryTest, FaderKeysDoNothingWhileTheConsoleIsBusy) {
+  ClickOn(W().Picture1, QPoint(3, 3));
+  Settle();
+  W().MyScrollBar[0]->SetValue(40.0f);
+  const std::size_t before = Writes();
+  {
+    BusyScope busy(rig->ctx->Busy());
+    ASSERT_FALSE(W().isEnabled());
+    QTest::keyClick(KeyTarget(), 'q');
+    QTest::keyClick(&W(), 'q');
+  }
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 40.0f);
+  EXPECT_EQ(Writes(), before);
+  QTest::keyClick(KeyTarget(), 'q');
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 41.0f);
+}
+
 // What is typed into a band's value editor is its text: the fader letters
 // are no shortcuts there ("1e1" is a number).
 TEST_F(InputDeliveryTest, LettersTypedIntoABandValueEditorStayText) {
