@@ -215,6 +215,7 @@ TEST(WindowsNothingOpens, LogAndVisibilityWindowsDrawOffscreen) {
   MenuShowFrm menu(h->model);
   menu.Command4_Click(kEffectTab);
   CmdPassword password(h->model, h->link, h->notifier);
+  password.Text1()->setText(QStringLiteral("123456"));  // shows as stars
   FrmLoadSave load;
   EXPECT_EQ(load.windowTitle(), QStringLiteral("调用配置"));
   EXPECT_EQ(load.size(), QSize(449, 239));
