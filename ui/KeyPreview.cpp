@@ -39,11 +39,26 @@ bool KeyPreview::Owns(const QWidget* widget) const {
   return false;
 }
 
+bool KeyPreview::Climbing(const QEvent* event, const QWidget* widget) const {
+  if (event != climbing_ || !climbedFrom_) return false;
+  for (const QWidget* w = climbedFrom_->parentWidget(); w; w = w->parentWidget())
+    if (w == widget) return true;
+  return false;
+}
+
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+  // Every press comes up before the next goes down (auto-repeat too).
+  if (event->type() == QEvent::KeyRelease) climbing_ = nullptr;
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  // The preview may have waited for the processor, and the focus moved
+  // meanwhile: a key climbing to a parent of the control it was previewed
+  // at is not a new key.
+  if (Climbing(event, widget)) return false;
   QWidget* first = FirstKeyReceiver();
   if (widget != (first ? first : &window_) || !Owns(widget)) return false;
+  climbing_ = event;
+  climbedFrom_ = widget;
   // A disabled window takes no keys at all.
   if (!widget->isEnabled()) return false;
   // A band's value editor takes letters as its text: the "e" of "1e3" must

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
 
 namespace brelix {
 
@@ -24,9 +24,14 @@ class KeyPreview : public QObject {
 
  private:
   bool Owns(const QWidget* widget) const;
+  bool Climbing(const QEvent* event, const QWidget* widget) const;
 
   QWidget& window_;
   std::function<void(QChar)> onKey_;
+  // The press last previewed and where: Qt passes a press nobody used on
+  // from a control to its parents.
+  const QEvent* climbing_ = nullptr;
+  QPointer<QWidget> climbedFrom_;
 };
 
 }  // namespace brelix

@@ -236,6 +236,30 @@ TEST_F(InputDeliveryTest, ArrowKeysStillMoveTheFocusedSlider) {
   EXPECT_EQ(rig->processor.ParamWrites().back().address, kFaderAddr + 2);
 }
 
+// The focus moves while the fader key's send waits for its reply (a page
+// tab clicked then hides the focused slider): the key still steps once.
+TEST_F(InputDeliveryTest, AFaderKeyStepsOnceWhenTheFocusMovesDuringItsSend) {
+  MScrollBar* s = FindSlider([](MScrollBar* c) { return c->ScrollBarType() == 1; });
+  ASSERT_NE(s, nullptr);
+  const int page = W().CurrentPage;
+  ClickOn(s, QPoint(20, 100));
+  Settle();
+  ASSERT_EQ(QApplication::focusWidget(), s);
+  W().MyScrollBar[0]->SetValue(40.0f);
+  const std::size_t before = Writes();
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] { ClickOn(W().cmdPage[page == 1 ? 2 : 1], QPoint(20, 10)); });
+  QTest::keyClick(KeyTarget(), 'q');
+  Settle();
+  ASSERT_NE(W().CurrentPage, page);
+  EXPECT_NE(QApplication::focusWidget(), s);
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 41.0f);
+  int faderWrites = 0;
+  for (std::size_t i = before; i < Writes(); ++i)
+    faderWrites += rig->processor.ParamWrites()[i].address == kFaderAddr ? 1 : 0;
+  EXPECT_EQ(faderWrites, 1);
+}
+
 // While a whole operation holds the console, its window takes no keys.
 TEST_F(InputDeliveryTest, FaderKeysDoNothingWhileTheConsoleIsBusy) {
   ClickOn(W().Picture1, QPoint(3, 3));
