@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QWidget>
 
 namespace brelix {
@@ -33,8 +34,10 @@ KeyPreview::~KeyPreview() {
 bool KeyPreview::Owns(const QWidget* widget) const {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (w == &window_) return true;
-    // A dialog is a window of its own; a floating list belongs to its control.
-    if (w->isWindow() && w->windowType() != Qt::Popup) return false;
+    // A dialog is a window of its own, and an open menu holds the keyboard
+    // as the desktop's menus do; a floating list belongs to its control.
+    if (w->isWindow() && (w->windowType() != Qt::Popup || qobject_cast<const QMenu*>(w)))
+      return false;
   }
   return false;
 }

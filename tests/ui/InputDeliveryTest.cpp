@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +277,22 @@ TEST_F(InputDeliveryTest, FaderKeysDoNothingWhileTheConsoleIsBusy) {
   EXPECT_EQ(Writes(), before);
   QTest::keyClick(KeyTarget(), 'q');
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 41.0f);
+}
+
+// A menu the window popped up holds the keyboard while it is open, as
+// the desktop's menus do: the fader letters are not shortcuts there.
+TEST_F(InputDeliveryTest, FaderKeysDoNothingInAnOpenMenu) {
+  ClickOn(W().cmdLoad, QPoint(10, 10));
+  ASSERT_TRUE(W().cmdLoadMenu->isVisible());
+  ASSERT_EQ(KeyTarget(), static_cast<QWidget*>(W().cmdLoadMenu));
+  W().MyScrollBar[0]->SetValue(40.0f);
+  const std::size_t before = Writes();
+  QTest::keyClick(KeyTarget(), 'q');
+  Settle();
+  EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 40.0f);
+  EXPECT_EQ(Writes(), before);
+  QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+  EXPECT_FALSE(W().cmdLoadMenu->isVisible());
 }
 
 // What is typed into a band's value editor is its text: the fader letters
