@@ -85,7 +85,7 @@ class InputDeliveryTest : public ::testing::Test {
 
 struct FocusTarget {
   const char* name;
-  // Clicks the target as a user does; false when the console has none.
+  // Clicks the target as a user does; false when the click did not take.
   std::function<bool()> click;
 };
 
