@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <charconv>
@@ -22,6 +24,9 @@ namespace brelix {
 namespace {
 
 constexpr int kFaderTop = 80;
+// Command5 in the row of the page buttons, right of the start width.
+constexpr int kFrameRateLeft = 1072;
+constexpr int kFrameRateTop = 38;
 
 int TwToPx(int tw) { return static_cast<int>(std::nearbyint(tw / double(kTwipsPerPixel))); }
 
@@ -65,13 +70,17 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
 }
 
 FrmEQ::~FrmEQ() {
+  // The dialogs reach back into this window as they go (the device settings
+  // dialog clears DeviceSettingOpen): they go first, while it is whole.
+  std::vector<QPointer<QDialog>> dialogs;
+  for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) dialogs.emplace_back(d);
+  for (const QPointer<QDialog>& d : dialogs) delete d.data();
   ctx_.LinkUiHub().SetTarget(nullptr);
   ctx_.TransferUiHub().SetTarget(nullptr);
   if (presetDialogs_) ctx_.PresetDialogsHub().SetTarget(nullptr);
-  ctx_.History().SetRefresh(nullUndoRefresh_);
+  ctx_.History().DetachRefresh();
   ctx_.Supervision().SetDrawWaveFrame({});
-  ctx_.Curve().SetRefresh(nullRefresh_);
-  ctx_.Curve().Attach(nullSliders_, Picture1->Renderer());
+  ctx_.Curve().DetachWindow();
   for (const auto& [name, id] : timers_) ctx_.Sched().RemoveTimer(id);
 }
 
@@ -116,6 +125,10 @@ void FrmEQ::CreateControls() {
   ProgressBar1 = new C_ProgressBar(Picture4);
   ProgressBar1->setGeometry(330, 2, 300, 21);
   ProgressBar1->hide();
+  Command5 = new QPushButton(QStringLiteral("0Hz"), this);
+  Command5->setGeometry(kFrameRateLeft, kFrameRateTop, 65, 25);
+  Command5->setFocusPolicy(Qt::NoFocus);
+  Command5->setAutoDefault(false);
 
   MyScrollBar.assign(kSliderCount, nullptr);
   auto sized = [](auto& vec, int index) -> auto& {
@@ -251,9 +264,8 @@ void FrmEQ::CreateTimers() {
   auto add = [&](const char* name, int ms, std::function<void()> fn, bool on = false) {
     timers_[name] = s.AddTimer(ms, std::move(fn), on);
   };
-  // The curve's frame counter; the curve input counts its frames here.
   add(
-      "Timer1", 1000, [] {}, true);
+      "Timer1", 1000, [this] { Timer1_Timer(); }, true);
   add("timerToneReset", kToneResetMs, [this] { timerToneReset_Timer(); });
   add("Timer5", kDeferredCloseMs, [this] { Timer5_Timer(); });
 }
@@ -301,7 +313,6 @@ void FrmEQ::Form_Load() {
   ControlsAddr_Init();
   ctx_.Model().CountMenuItems();
   CurrentPage = 0;
-  PendingSendBand = 255;
   ctx_.History().ClearUndoHistory();
   ctx_.Link().Log.SetCommLogSync(true);
   ctx_.Sched().SetEnabled(TimerId("Timer1"), true);
@@ -344,6 +355,12 @@ void FrmEQ::Timer5_Timer() {
   Form_Unload();
   closeApproved_ = true;
   close();
+}
+
+void FrmEQ::Timer1_Timer() {
+  CurveRenderer& curve = Picture1->Renderer();
+  Command5->setText(QString::number(curve.FrameCount) + QStringLiteral("Hz"));
+  curve.FrameCount = 0;
 }
 
 void FrmEQ::Form_Unload() {

@@ -86,7 +86,6 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_EQ(W().width(), 980);
   EXPECT_EQ(W().height(), 800);
   EXPECT_EQ(W().CurrentPage, 0);
-  EXPECT_EQ(W().PendingSendBand, 255);
   EXPECT_EQ(W().windowTitle(), "Brelix_Series - offline");
   EXPECT_TRUE(ctx_->Link().Log.CommLogSync());
   // Bound by their tags.
@@ -113,6 +112,13 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   // The first page change fills them.
   W().cmdPage_Click(0);
   EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+
+  // No edit of the curve waits to be sent: once online the console reads
+  // the processor and sends none of its parameters.
+  EXPECT_TRUE(ctx_->Curve().Editor.PendingSends().empty());
+  Connect();
+  pump_->RunFor(2000);
+  EXPECT_TRUE(processor_.ParamWrites().empty());
 }
 
 TEST_F(ConsoleFixture, ModeFolderIsMadeOnceBesideTheProgram) {
