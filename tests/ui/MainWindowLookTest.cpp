@@ -87,6 +87,29 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes,
                                            SizeCase{"Largest", 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The title plate follows the strip's width and ends in its own rounded
+// rim at the strip's right edge, at the default size and enlarged.
+TEST(TitleStrip, EndsInThePlatesRightEndAtEveryWidth) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  const QImage plate = w.Picture2->Picture().convertToFormat(QImage::Format_ARGB32);
+  const int end = 12;
+  const QImage plateEnd = plate.copy(plate.width() - end, 0, end, plate.height());
+  for (int width : {980, 1400, 2600}) {
+    w.resize(width, 800);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Picture2->width(), width - 13);
+    QImage strip(w.Picture2->size(), QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    w.Picture2->render(&strip, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage stripEnd =
+        strip.copy(strip.width() - end, 0, end, plate.height()).convertToFormat(plate.format());
+    EXPECT_EQ(stripEnd, plateEnd) << "width " << width;
+    // The body between the captions and the end is the plate, not a gap.
+    EXPECT_EQ(qAlpha(strip.pixel(strip.width() - end - 1, 15)), 255) << "width " << width;
+  }
+}
+
 // Offline, before any click: the key, the input, the fader mutes, the
 // bypass and the SING/DISCO and MAN/AUTO pairs show the parameter table.
 TEST(FirstScreen, ShowsTheTableBeforeAnyClickOffline) {
