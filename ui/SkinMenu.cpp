@@ -1,5 +1,6 @@
 #include "ui/SkinMenu.h"
 
+#include <QColor>
 #include <QEvent>
 #include <QMenu>
 
@@ -12,12 +13,14 @@ QRect GlobalRect(const QWidget& w) { return QRect(w.mapToGlobal(QPoint(0, 0)), w
 
 SkinMenu::SkinMenu(QMenu& menu, QWidget& anchor, QWidget& window)
     : QObject(&menu), anchor_(&anchor), window_(&window) {
-  menu.setStyleSheet(QStringLiteral(
-      "QMenu { background: #15181c; color: #dddddd; border: 1px solid #4a4f57; padding: 2px 0; }"
-      "QMenu::item { padding: 4px 26px 4px 24px; background: transparent; }"
-      "QMenu::item:selected { background: #2d8cf0; color: #ffffff; }"
-      "QMenu::item:disabled { color: #5d636c; }"
-      "QMenu::separator { height: 1px; background: #3a3f47; margin: 3px 6px; }"));
+  menu.setStyleSheet(
+      QStringLiteral("QMenu { background: #15181c; color: #dddddd; border: 1px solid #4a4f57; "
+                     "padding: 2px 0; }"
+                     "QMenu::item { padding: 4px 26px 4px 24px; background: transparent; }"
+                     "QMenu::item:selected { background: %1; color: #ffffff; }"
+                     "QMenu::item:disabled { color: #5d636c; }"
+                     "QMenu::separator { height: 1px; background: #3a3f47; margin: 3px 6px; }")
+          .arg(QColor(kHighlight).name()));
   menu.installEventFilter(this);
 }
 

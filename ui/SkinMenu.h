@@ -17,6 +17,7 @@ class SkinMenu : public QObject {
   Q_OBJECT
 
  public:
+  // The skin's highlight, as its lists and selected buttons show it.
   static constexpr unsigned kHighlight = 0xFF2D8CF0;
 
   // Dresses menu and places it at each opening; anchor is what opens it,
