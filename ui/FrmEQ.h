@@ -295,6 +295,12 @@ class FrmEQ : public QWidget,
   void ArrangeEffectEQ();
   void Form_Resize();
   void DrawPageWave(bool keepTimersOff);
+  // One member of group shown chosen: the one the table's addr names.
+  void ShowSelection(const std::vector<ButtonCtl*>& group, int addr);
+  // Input, key and fader mutes: the same on every page.
+  void RefreshSharedSelections();
+  // The selectors and indicators of the first screen, from the table.
+  void ShowStartSelections();
   bool InPage(const SkinnedControl* control, int lo, int hi) const;
 
   ConsoleContext& ctx_;

@@ -10,6 +10,7 @@
 
 #include "platform/qt/QtPresetDialogs.h"
 #include "ui/FrmEQ.h"
+#include "ui/SkinMenu.h"
 
 namespace brelix {
 
@@ -73,6 +74,11 @@ void FrmEQ::CreateCommands() {
     cmdModeSave.push_back(cmdSaveMenu->addAction(kModeNames[kFirstUserMode + i], this,
                                                  [this, i] { cmdModeSave_Click(i); }));
   }
+
+  SkinMenu::Apply(*cmdFile, *MenuBar, *this);
+  SkinMenu::Apply(*cmdDevice, *MenuBar, *this);
+  SkinMenu::Apply(*cmdLoadMenu, *cmdLoad, *this);
+  SkinMenu::Apply(*cmdSaveMenu, *cmdSaveDevice, *this);
 
   auto on = [this](ButtonCtl* b, void (FrmEQ::*handler)()) {
     connect(b, &ButtonCtl::Click, this, [this, handler] { (this->*handler)(); });

@@ -94,14 +94,18 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_EQ(W().MyMute[2]->Addr(), -1);
   EXPECT_EQ(W().cmdUndo->Addr(), -1);
 
-  // Page 0's controls keep their design-time settings (the input selected
-  // in the table is 1); the faders show the table.
+  // The faders and page 0's input selectors show the table (input 1) from
+  // the first screen on.
   W().show();
   EXPECT_TRUE(W().FormActivated);
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 20);
   EXPECT_FLOAT_EQ(W().MyScrollBar[1]->Value(), 23);
   EXPECT_FLOAT_EQ(W().MyScrollBar[2]->Value(), 32);
-  EXPECT_EQ(W().OptionInput[1]->Value(), 0);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+  // A table change behind the window's back waits for a page change.
+  Gv().ParamTable.At(0, 2563).Value = 3;
+  W().Form_Activate();
+  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
   EXPECT_TRUE(W().MyScrollBar[0]->BackgroundReady());
   EXPECT_TRUE(W().cmdUndo->BackgroundReady());
 
@@ -111,7 +115,8 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 5);
   // The first page change fills them.
   W().cmdPage_Click(0);
-  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 0);
+  EXPECT_EQ(W().OptionInput[3]->Value(), 1);
 
   // No edit of the curve waits to be sent: once online the console reads
   // the processor and sends none of its parameters.
