@@ -162,6 +162,8 @@ class MScrollBar : public SkinnedControl {
   void EndPress();
   void OpenEditor(int left, int top, const QString& text, int quantity);
   std::int32_t RowAt(double y) const;  // 0 gain, 1 frequency, 2 Q, -1 none
+  // The key has a rule here (it moves something or raises Scroll).
+  bool UsesKey(int key) const;
   void StepFrequency(int key);
   void StepQ(int key);
   QString QText() const;
