@@ -213,10 +213,10 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"SingDiscoUnderAutomaticSwitchingIsRefused", true,
      [](ConsoleRig& r) {
-       r.W().cmdBassAutoControl2_Click(1);
+       ClickOn(r, r.W().cmdBassAutoControl2[1]);
        r.notifier.Clear();
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdBassMode_Click(1);
+       ClickOn(r, r.W().cmdBassMode[1]);
      },
      [](ConsoleRig& r) {
        ASSERT_EQ(r.notifier.Messages().size(), 1u);
@@ -230,8 +230,8 @@ const HandlerCase kHandlerCases[] = {
     {"OfflineKeyPressShowsAndReturnsToNeutralAfter500ms", false,
      [](ConsoleRig& r) {
        r.W().ToneLabel->SetValue(5);
-       r.W().ToneAdd_Click();
-       r.W().ToneAdd_Click();
+       ClickOn(r, r.W().ToneAdd);
+       ClickOn(r, r.W().ToneAdd);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.W().ToneLabel->Value(), 7);
@@ -246,7 +246,7 @@ const HandlerCase kHandlerCases[] = {
      [](ConsoleRig& r) {
        r.W().ToneLabel->SetValue(8);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().ToneAdd_Click();
+       ClickOn(r, r.W().ToneAdd);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.W().ToneLabel->Value(), 8);
@@ -284,11 +284,12 @@ const HandlerCase kHandlerCases[] = {
      [](ConsoleRig& r) {
        r.W().cmdPage_Click(4);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().MyMute[1]->SetValue(1);
-       r.W().MyMute_Click(1);
+       ASSERT_EQ(r.W().MyMute[1]->Value(), 0);
+       ClickOn(r, r.W().MyMute[1]);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2577).Value, r.W().MyMute[1]->Value());
+       EXPECT_EQ(r.W().MyMute[1]->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2577).Value, 1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2577});
      }},
     {"BypassOnTheEffectPageFollowsTheGroup", true,
@@ -296,17 +297,18 @@ const HandlerCase kHandlerCases[] = {
        r.W().cmdPage_Click(3);
        r.W().Command3_Click(1);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdByPass->SetValue(1);
-       r.W().cmdByPass_Click();
+       ASSERT_EQ(r.W().cmdByPass->Value(), 0);
+       ClickOn(r, r.W().cmdByPass);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2603).Value, r.W().cmdByPass->Value());
+       EXPECT_EQ(r.W().cmdByPass->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2603).Value, 1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2603});
      }},
     {"InputSelectorIsARadioGroup", true,
      [](ConsoleRig& r) {
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().OptionInput_Click(4);
+       ClickOn(r, r.W().OptionInput[4]);
      },
      [](ConsoleRig& r) {
        for (int i = 0; i < static_cast<int>(r.W().OptionInput.size()); ++i)
@@ -320,7 +322,7 @@ const HandlerCase kHandlerCases[] = {
        r.W().MyScrollBar_Scroll(3);
        ASSERT_EQ(r.ctx->History().UndoPos, 0);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdBassMode_Click(1);
+       ClickOn(r, r.W().cmdBassMode[1]);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.Gv().BassMode, 1);
@@ -470,7 +472,7 @@ const HandlerCase kHandlerCases[] = {
        ASSERT_EQ(r.Gv().BassMode, 1);
        MScrollBar* strip = r.W().MyScrollBar[3];  // a band kept per setting
        scratch.writes = r.processor.ParamWrites().size();
-       r.ctx->History().PushUndo();
+       r.ctx->History().PushUndo();  // a snapshot for each click to clear
        ClickOn(r, r.W().cmdBassAutoControl2[1]);
        EXPECT_EQ(r.Gv().BassAutoControl, 1);
        EXPECT_EQ(r.W().cmdBassAutoControl->Value(), 1);
