@@ -122,12 +122,15 @@ Scratch scratch;
 const HandlerCase kHandlerCases[] = {
     {"CommonFaderStoresSlotZeroOnlyWithoutSnapshot", true,
      [](ConsoleRig& r) {
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2560);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().MyScrollBar[0]->SetValue(47);
-       r.W().MyScrollBar_Scroll(0);
+       MScrollBar* fader = r.W().MyScrollBar[0];
+       DragThumbTo(r, fader, fader->Geometry().trackX + fader->Geometry().trackLength * 3 / 4);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2560).Value, 47);
+       const auto shown = static_cast<int>(std::nearbyint(r.W().MyScrollBar[0]->Value()));
+       EXPECT_NE(shown, scratch.before0.Value);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2560).Value, shown);
        EXPECT_EQ(r.ctx->History().UndoPos, -1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2560});
        EXPECT_TRUE(r.W().MyScrollBar[0]->Enabled());
@@ -146,11 +149,12 @@ const HandlerCase kHandlerCases[] = {
        r.W().cmdPage_Click(1);
        scratch.writes = r.processor.ParamWrites().size();
        auto* s = r.W().MyScrollBar[scratch.index];
-       s->SetValue(s->Value() == 0 ? 1.0f : 0.0f);
-       r.W().MyScrollBar_Scroll(scratch.index);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, scratch.addr);
+       DragThumbTo(r, s, s->Geometry().trackX + s->Geometry().trackLength / 2);
      },
      [](ConsoleRig& r) {
        const auto v = static_cast<int>(r.W().MyScrollBar[scratch.index]->Value());
+       EXPECT_NE(v, scratch.before0.Value);
        EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, scratch.addr).Value, v);
        EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, scratch.addr).Value, v);
        EXPECT_EQ(r.ctx->History().UndoPos, 0);
