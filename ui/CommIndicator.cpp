@@ -47,7 +47,7 @@ CommIndicator::CommIndicator(CommLog& log, Scheduler& scheduler, Notifier& notif
 
   // Opening starts the log and a fresh log file.
   log_.SetCommLogOn(true);
-  droppedSeen_ = log_.DroppedBytes();
+  droppedAtOpen_ = log_.DroppedBytes();
   QFile::remove(logPath_);
   resize(700, 500);
   timer1_ = scheduler_.AddTimer(
@@ -119,7 +119,7 @@ bool CommIndicator::SaveLog() {
 }
 
 void CommIndicator::ReportDroppedText() {
-  if (lossReported_ || log_.DroppedBytes() == droppedSeen_) return;
+  if (lossReported_ || log_.DroppedBytes() == droppedAtOpen_) return;
   lossReported_ = true;
   notifier_.Show(QStringLiteral("The log outgrew its limit before it could be saved to %1: its "
                                 "oldest lines are lost.")

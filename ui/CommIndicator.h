@@ -63,7 +63,8 @@ class CommIndicator : public QWidget {
   // Length of the log text at the last refresh.
   std::size_t shownLength_ = 0;
   bool failureReported_ = false;
-  std::uint64_t droppedSeen_ = 0;
+  // What the log had dropped before the window opened.
+  std::uint64_t droppedAtOpen_ = 0;
   bool lossReported_ = false;
   bool unloaded_ = false;
 };
