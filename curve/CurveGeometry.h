@@ -15,10 +15,13 @@ class CurveGeometry {
   static constexpr float kTopDb = 16.0f;
   static constexpr float kBottomDb = -27.0f;
   static constexpr std::int32_t kGainSpanDb = 43;
-  // The largest picture the curve draws: a few times the widest screen. A
-  // larger widget shows the curve of this size in its top-left corner.
-  static constexpr std::int32_t kMaxPictureW = 16384;
-  static constexpr std::int32_t kMaxPictureH = 8192;
+  // The largest picture the curve draws: about what the largest screens
+  // show. Each of the four surfaces is a picture's worth of 32-bit pixels,
+  // so the bound holds their memory and the cost of a resize. A larger
+  // widget shows the curve of this size in its top-left corner and nothing
+  // beyond it.
+  static constexpr std::int32_t kMaxPictureW = 8192;
+  static constexpr std::int32_t kMaxPictureH = 4096;
 
   // Sets the geometry for a picture of w x h pixels, each side kept inside
   // 0..kMaxPicture. Returns false, and changes nothing, when the bounded

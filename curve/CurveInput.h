@@ -21,6 +21,7 @@ class CurveInput : public CurveTimers {
  public:
   static constexpr int kLeftButton = 1;
   static constexpr int kRightButton = 2;
+  static constexpr int kMiddleButton = 4;
   static constexpr int kKeyEnd = 35;
   static constexpr int kKeyHome = 36;
   static constexpr int kKeyLeft = 37;

@@ -14,4 +14,9 @@ void CurveModule::Attach(CurveSliders& sliders, CurveDrawing& drawing) {
   Waves.Attach(sliders, Input, drawing);
 }
 
+void CurveModule::DetachWindow() {
+  Waves.Attach(nullSliders_, Input, Waves.Drawing());
+  Editor.SetRefresh(curveOnly_);
+}
+
 }  // namespace brelix

@@ -19,13 +19,6 @@ struct CurveServices {
   BusyState& Busy;
 };
 
-// The selected marker's blink. The link tick advances the counter and
-// toggles the phase; every composed frame restarts a stopped counter.
-struct CurveBlink {
-  std::int32_t BlinkTicks = 0;
-  bool BlinkPhase = false;
-};
-
 // One console's curve engine: what the main window shows (page and Effect
 // group), the response rows and band list, the editor and the input with
 // its timers.
@@ -43,12 +36,14 @@ class CurveModule {
   void SetRefresh(ControlsRefresh& refresh) { Editor.SetRefresh(refresh); }
   // The drawing surfaces are gone: frames draw nothing from now on.
   void DetachDrawing() { Waves.Attach(Waves.Sliders(), Input, nullDrawing_); }
+  // The window that gave the sliders and the refresh is going; the module
+  // outlives it and falls back on stand-ins of its own.
+  void DetachWindow();
 
   // Full refresh of the curve of Context's page.
   void DrawPageWave(bool keepTimersOff) { Waves.DrawPageWave(Context, keepTimersOff); }
 
   CurveContext Context;
-  CurveBlink Blink;
   DrawWaves Waves;
   BandEditor Editor;
   CurveInput Input;

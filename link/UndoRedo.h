@@ -56,6 +56,8 @@ class UndoRedo final : public UndoPoints, public UndoHistory {
   UndoRedo& operator=(const UndoRedo&) = delete;
 
   void SetRefresh(UndoRefresh& refresh) { refresh_ = &refresh; }
+  // The refresh given is going away: refresh nothing from now on.
+  void DetachRefresh() { refresh_ = &nullRefresh_; }
 
   // Forgets every state (the snapshots stay but become unreachable) and ends
   // a running burst.

@@ -777,6 +777,9 @@ void MScrollBar::Text2_KeyDown(int key) {
 void MScrollBar::Text2_LostFocus() { editor_->hide(); }
 
 void MScrollBar::OnMouseMove(QMouseEvent* event) {
+  // A move with no button held: the release went elsewhere (to a modal box
+  // opened meanwhile, say), so the press has ended.
+  if (event->buttons() == Qt::NoButton) EndPress();
   const QPointF at = event->position();
   UserControl_MouseMove(event->buttons(), at.x(), at.y());
 }
@@ -819,10 +822,29 @@ void MScrollBar::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) ClickStep();
 }
 
+bool MScrollBar::UsesKey(int key) const {
+  if (!tVisible_) return false;
+  if (key == kKeyLeft || key == kKeyUp || key == kKeyRight || key == kKeyDown) return true;
+  if (scrollBarType_ != 1) return false;
+  // With the editor open, or over the frequency or Q row, every key raises
+  // Scroll.
+  if (!editor_->isHidden()) return true;
+  const int s = eqNormalStyle_ == 1 ? 1 : 0;
+  const double y = lastPointer_.y();
+  return (y > 138 + 36 * s && y < 152 + 36 * s) || (y > 151 + 39 * s && y < 165 + 39 * s);
+}
+
 void MScrollBar::keyPressEvent(QKeyEvent* event) {
   int key = KeyCode(*event);
+  const bool used = UsesKey(key);
   UserControl_KeyDown(key, event->modifiers());
-  event->accept();
+  // A key the slider has no rule for goes on to its window; a locked
+  // slider swallows every key.
+  if (used || key == 0) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 void MScrollBar::hideEvent(QHideEvent* event) {

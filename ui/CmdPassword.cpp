@@ -36,6 +36,7 @@ CmdPassword::CmdPassword(GlobalValue& model, Communications& link, Notifier& not
       command1_(new QPushButton(QStringLiteral("确定"), this)) {
   setWindowTitle(QStringLiteral("菜单隐藏属性设置："));
   text1_->setEchoMode(QLineEdit::Password);
+  text1_->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
   text1_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
   text1_->setAttribute(Qt::WA_InputMethodEnabled, false);
   auto* layout = new QGridLayout(this);
@@ -43,10 +44,11 @@ CmdPassword::CmdPassword(GlobalValue& model, Communications& link, Notifier& not
   layout->addWidget(text1_, 0, 1);
   layout->addWidget(command1_, 1, 1, Qt::AlignRight);
   connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(text1_, &QLineEdit::returnPressed, this, [this] { Command1_Click(); });
   resize(300, 90);
 }
 
+// Enter anywhere in the window, the field included (it passes Enter on),
+// runs the check once.
 void CmdPassword::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     Command1_Click();

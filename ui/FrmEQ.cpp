@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <charconv>
@@ -16,12 +17,16 @@
 #include "platform/qt/PresetFolder.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
+#include "ui/KeyPreview.h"
 
 namespace brelix {
 
 namespace {
 
 constexpr int kFaderTop = 80;
+// Command5 in the row of the page buttons, right of the start width.
+constexpr int kFrameRateLeft = 1072;
+constexpr int kFrameRateTop = 38;
 
 int TwToPx(int tw) { return static_cast<int>(std::nearbyint(tw / double(kTwipsPerPixel))); }
 
@@ -60,17 +65,22 @@ FrmEQ::FrmEQ(ConsoleContext& ctx, int screenHeight, QWidget* parent)
   Form_Load();
   ConnectHandlers();
   CreateCommands();
+  new KeyPreview(*this, [this](QChar key) { Form_KeyPress(key); });
   ctx_.StartUsb();
 }
 
 FrmEQ::~FrmEQ() {
+  // The dialogs reach back into this window as they go (the device settings
+  // dialog clears DeviceSettingOpen): they go first, while it is whole.
+  std::vector<QPointer<QDialog>> dialogs;
+  for (QDialog* d : findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) dialogs.emplace_back(d);
+  for (const QPointer<QDialog>& d : dialogs) delete d.data();
   ctx_.LinkUiHub().SetTarget(nullptr);
   ctx_.TransferUiHub().SetTarget(nullptr);
   if (presetDialogs_) ctx_.PresetDialogsHub().SetTarget(nullptr);
-  ctx_.History().SetRefresh(nullUndoRefresh_);
+  ctx_.History().DetachRefresh();
   ctx_.Supervision().SetDrawWaveFrame({});
-  ctx_.Curve().SetRefresh(nullRefresh_);
-  ctx_.Curve().Attach(nullSliders_, Picture1->Renderer());
+  ctx_.Curve().DetachWindow();
   for (const auto& [name, id] : timers_) ctx_.Sched().RemoveTimer(id);
 }
 
@@ -100,6 +110,7 @@ void FrmEQ::CreateControls() {
   windowBackdrop_ = Backdrop::Load("window", 1000, 1500);
   Picture2 = new Backdrop(this);
   Picture2->SetPicture(Backdrop::Load("title", 976, 33));
+  Picture2->SetExtend(Backdrop::Extend::RightEnd);
   Picture2->setGeometry(MainLayout::kTitleStrip.left, MainLayout::kTitleStrip.top,
                         MainLayout::kTitleStrip.width, MainLayout::kTitleStrip.height);
   Picture2->installEventFilter(this);
@@ -110,11 +121,16 @@ void FrmEQ::CreateControls() {
     PictureMode[p]->setVisible(p == 0);
   }
   Picture1 = new CurveWidget(ctx_.Curve(), gdi_, this);
+  // The bottom bar has no picture of its own: the window's shows through.
   Picture4 = new Backdrop(this);
   Picture4->setGeometry(8, 324, MainLayout::kStartWidth - 15, MainLayout::kBarHeight);
   ProgressBar1 = new C_ProgressBar(Picture4);
   ProgressBar1->setGeometry(330, 2, 300, 21);
   ProgressBar1->hide();
+  Command5 = new QPushButton(QStringLiteral("0Hz"), this);
+  Command5->setGeometry(kFrameRateLeft, kFrameRateTop, 65, 25);
+  Command5->setFocusPolicy(Qt::NoFocus);
+  Command5->setAutoDefault(false);
 
   MyScrollBar.assign(kSliderCount, nullptr);
   auto sized = [](auto& vec, int index) -> auto& {
@@ -250,9 +266,8 @@ void FrmEQ::CreateTimers() {
   auto add = [&](const char* name, int ms, std::function<void()> fn, bool on = false) {
     timers_[name] = s.AddTimer(ms, std::move(fn), on);
   };
-  // The curve's frame counter; the curve input counts its frames here.
   add(
-      "Timer1", 1000, [] {}, true);
+      "Timer1", 1000, [this] { Timer1_Timer(); }, true);
   add("timerToneReset", kToneResetMs, [this] { timerToneReset_Timer(); });
   add("Timer5", kDeferredCloseMs, [this] { Timer5_Timer(); });
 }
@@ -300,10 +315,12 @@ void FrmEQ::Form_Load() {
   ControlsAddr_Init();
   ctx_.Model().CountMenuItems();
   CurrentPage = 0;
-  PendingSendBand = 255;
   ctx_.History().ClearUndoHistory();
   ctx_.Link().Log.SetCommLogSync(true);
   ctx_.Sched().SetEnabled(TimerId("Timer1"), true);
+  // The first screen shows the table, not blank selectors, until the first
+  // page change fills the page.
+  ShowStartSelections();
   Form_Resize();
 }
 
@@ -343,6 +360,12 @@ void FrmEQ::Timer5_Timer() {
   Form_Unload();
   closeApproved_ = true;
   close();
+}
+
+void FrmEQ::Timer1_Timer() {
+  CurveRenderer& curve = Picture1->Renderer();
+  Command5->setText(QString::number(curve.FrameCount) + QStringLiteral("Hz"));
+  curve.FrameCount = 0;
 }
 
 void FrmEQ::Form_Unload() {
@@ -519,17 +542,9 @@ void FrmEQ::RefreshControlsFromTable() {
   for (int i = 0; i < 3; ++i) {
     MyScrollBar[i]->SetValue(static_cast<float>(value(0, MyScrollBar[i]->Addr())));
   }
-  // A selection outside the group names no member: none is shown chosen.
-  auto radio = [&](const std::vector<ButtonCtl*>& group, int addr) {
-    const int v = value(0, addr);
-    for (int i = 0; i < static_cast<int>(group.size()); ++i) group[i]->SetValue(i == v ? 1 : 0);
-  };
-  if (p == 1) radio(OptionFBX, 2572);
-  if (p == 2) radio(OptionFBX2, 2573);
-  radio(OptionInput, 2563);
-  const int key = value(0, Communications::kKeyAddr);
-  if (key >= 0 && key <= 10) ToneLabel->SetValue(key);
-  for (int k = 0; k < 3; ++k) SingleMute[k]->SetValue(value(0, 2593 + k));
+  if (p == 1) ShowSelection(OptionFBX, 2572);
+  if (p == 2) ShowSelection(OptionFBX2, 2573);
+  RefreshSharedSelections();
   for (ButtonCtl* m : MyMute) {
     if (!IsPageExtra(*RowOf(m), p)) continue;
     const int a = HexTagAddr(TagOf(m));
@@ -538,6 +553,32 @@ void FrmEQ::RefreshControlsFromTable() {
   cmdByPass->SetValue(value(0, p == 3 ? 2602 + EffectEQGroup : 2582 + p));
   if (DeviceSettingOpen && DeviceSettingLoadValues) DeviceSettingLoadValues();
   DrawPageWave(false);
+}
+
+void FrmEQ::ShowSelection(const std::vector<ButtonCtl*>& group, int addr) {
+  // A selection outside the group names no member: none is shown chosen.
+  const int v = ctx_.Model().ParamTable.At(kSlotSing, addr).Value;
+  for (int i = 0; i < static_cast<int>(group.size()); ++i) group[i]->SetValue(i == v ? 1 : 0);
+}
+
+void FrmEQ::RefreshSharedSelections() {
+  const ParamSlotTable& table = ctx_.Model().ParamTable;
+  ShowSelection(OptionInput, 2563);
+  const int key = table.At(kSlotSing, Communications::kKeyAddr).Value;
+  if (key >= 0 && key <= 10) ToneLabel->SetValue(key);
+  for (int k = 0; k < 3; ++k) SingleMute[k]->SetValue(table.At(kSlotSing, 2593 + k).Value);
+}
+
+void FrmEQ::ShowStartSelections() {
+  const GlobalValue& gv = ctx_.Model();
+  RefreshSharedSelections();
+  cmdByPass->SetValue(gv.ParamTable.At(kSlotSing, 2582 + CurrentPage).Value);
+  const bool automatic = gv.BassAutoControl == 1;
+  cmdBassAutoControl->SetValue(automatic ? 1 : 0);
+  cmdBassAutoControl2[0]->SetValue(automatic ? 0 : 1);
+  cmdBassAutoControl2[1]->SetValue(automatic ? 1 : 0);
+  cmdBassMode[0]->SetValue(!automatic && gv.BassMode == kSlotSing ? 1 : 0);
+  cmdBassMode[1]->SetValue(!automatic && gv.BassMode == kSlotDisco ? 1 : 0);
 }
 
 void FrmEQ::DrawPageWave(bool keepTimersOff) {
@@ -610,8 +651,6 @@ void FrmEQ::Form_Resize() {
   const MainLayout::Frame f = MainLayout::Arrange(width(), height());
   Picture1->setGeometry(f.curve.left, f.curve.top, f.curve.width, f.curve.height);
   Picture4->setGeometry(f.bottomBar.left, f.bottomBar.top, f.bottomBar.width, f.bottomBar.height);
-  Picture4->SetPicture(windowBackdrop_.copy(f.bottomBar.left, f.bottomBar.top % 1500,
-                                            f.bottomBar.width, f.bottomBar.height));
   Picture2->resize(f.titleWidth, MainLayout::kTitleStrip.height);
   for (auto* b : {cmdModeCopy, cmdBassMode[0], cmdBassMode[1], cmdBassAutoControl2[0],
                   cmdBassAutoControl2[1]}) {
@@ -633,7 +672,7 @@ void FrmEQ::showEvent(QShowEvent* event) {
 
 void FrmEQ::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.drawImage(0, 0, windowBackdrop_);
+  Backdrop::Paint(p, windowBackdrop_, size(), Backdrop::Extend::Mirror);
 }
 
 void FrmEQ::closeEvent(QCloseEvent* event) {
@@ -654,11 +693,6 @@ void FrmEQ::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
-}
-
-void FrmEQ::keyPressEvent(QKeyEvent* event) {
-  if (!event->text().isEmpty()) Form_KeyPress(event->text().at(0));
-  QWidget::keyPressEvent(event);
 }
 
 void FrmEQ::mouseMoveEvent(QMouseEvent* event) {

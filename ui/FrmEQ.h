@@ -35,6 +35,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPushButton;
 
 namespace brelix {
 
@@ -82,7 +83,10 @@ class FrmEQ : public QWidget,
   bool Form_QueryUnload();
   void Form_Unload();
   void Timer5_Timer();
-  // Keyboard shortcuts of the common faders; the key goes on as usual.
+  // Shows the frames the curve composed since the last tick on Command5.
+  void Timer1_Timer();
+  // Keyboard shortcuts of the common faders. The window sees every key of
+  // its controls first (KeyPreview); the key goes on as usual.
   void Form_KeyPress(QChar key);
 
   // --- pages ---------------------------------------------------------------
@@ -223,7 +227,6 @@ class FrmEQ : public QWidget,
   bool AppClosing() const;
   int CurrentPage = 0;
   int EffectEQGroup = 0;
-  std::uint8_t PendingSendBand = 255;
   bool DeviceSettingOpen = false;
   QString PresetFolderPath;
   MainLayout::Edge ResizeEdge = MainLayout::Edge::Move;
@@ -254,6 +257,9 @@ class FrmEQ : public QWidget,
   Backdrop* Picture2 = nullptr;     // the title strip
   Backdrop* Picture4 = nullptr;     // the bottom bar
   C_ProgressBar* ProgressBar1 = nullptr;
+  // The curve's frames per second, right of the start width: a diagnostic
+  // seen only in a widened window.
+  QPushButton* Command5 = nullptr;
 
   // The tag each control carries, and the inventory row it came from.
   const QString& TagOf(const SkinnedControl* control) const;
@@ -269,7 +275,6 @@ class FrmEQ : public QWidget,
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -290,6 +295,12 @@ class FrmEQ : public QWidget,
   void ArrangeEffectEQ();
   void Form_Resize();
   void DrawPageWave(bool keepTimersOff);
+  // One member of group shown chosen: the one the table's addr names.
+  void ShowSelection(const std::vector<ButtonCtl*>& group, int addr);
+  // Input, key and fader mutes: the same on every page.
+  void RefreshSharedSelections();
+  // The selectors and indicators of the first screen, from the table.
+  void ShowStartSelections();
   bool InPage(const SkinnedControl* control, int lo, int hi) const;
 
   ConsoleContext& ctx_;
@@ -298,9 +309,6 @@ class FrmEQ : public QWidget,
   SkinImages images_;
   GdiDraw gdi_;
   QImage windowBackdrop_;
-  NullCurveSliders nullSliders_;
-  NullControlsRefresh nullRefresh_;
-  NullUndoRefresh nullUndoRefresh_;
 
   std::map<const SkinnedControl*, QString> tags_;
   std::map<const SkinnedControl*, const ControlRow*> rows_;

@@ -10,6 +10,7 @@
 
 #include "platform/qt/QtPresetDialogs.h"
 #include "ui/FrmEQ.h"
+#include "ui/SkinMenu.h"
 
 namespace brelix {
 
@@ -30,15 +31,6 @@ constexpr int kMenuWidth = 190;
 }  // namespace
 
 void FrmEQ::CreateCommands() {
-  // The link tick paces the blink of the curve's selected marker (the
-  // curve draws from its own copy of the phase); the window shows the curve
-  // from its creation, so the count starts here.
-  if (ctx_.Model().BlinkTicks < 1) ctx_.Model().BlinkTicks = 1;
-  ctx_.Supervision().SetDrawWaveFrame([this] {
-    ctx_.Curve().Blink.BlinkPhase = ctx_.Model().BlinkPhase;
-    Picture1->Redraw();
-  });
-
   // A menu bar spans the top of its parent: it gets a parent of its own
   // that holds its place in the bar.
   auto* menuHost = new QWidget(Picture4);
@@ -82,6 +74,11 @@ void FrmEQ::CreateCommands() {
     cmdModeSave.push_back(cmdSaveMenu->addAction(kModeNames[kFirstUserMode + i], this,
                                                  [this, i] { cmdModeSave_Click(i); }));
   }
+
+  SkinMenu::Apply(*cmdFile, *MenuBar, *this);
+  SkinMenu::Apply(*cmdDevice, *MenuBar, *this);
+  SkinMenu::Apply(*cmdLoadMenu, *cmdLoad, *this);
+  SkinMenu::Apply(*cmdSaveMenu, *cmdSaveDevice, *this);
 
   auto on = [this](ButtonCtl* b, void (FrmEQ::*handler)()) {
     connect(b, &ButtonCtl::Click, this, [this, handler] { (this->*handler)(); });

@@ -103,6 +103,8 @@ void FrmProgramManager::Build() {
       }
       case WidgetKind::Button: {
         auto* b = new QPushButton(caption, host);
+        // Enter has no action here: no button is the dialog's default.
+        b->setAutoDefault(false);
         if (caption == QStringLiteral("修改")) b->setFont(SongTi());
         const int n = QString::fromUtf8(row.name).mid(7).toInt();
         commands_.at(static_cast<std::size_t>(n)) = b;

@@ -6,8 +6,10 @@
 #include <QMenuBar>
 
 #include "platform/Notifier.h"
+#include "ui/CentreOnScreen.h"
 #include "ui/ConsoleContext.h"
 #include "ui/FrmEQ.h"
+#include "ui/ProgramIcon.h"
 
 namespace brelix {
 namespace {
@@ -17,6 +19,7 @@ constexpr int kTwips = 15;
 MdiMain::MdiMain(ConsoleContext& ctx, Notifier& notifier, QWidget* parent)
     : QMainWindow(parent), ctx_(ctx), notifier_(notifier), area_(new QMdiArea(this)) {
   setWindowTitle(QStringLiteral("Brelix_Series"));
+  setWindowIcon(ProgramIcon());
   setCentralWidget(area_);
   QMenu* device = menuBar()->addMenu(QStringLiteral("设备"));
   Cmd_tq4700 = device->addAction(QStringLiteral("ZEM4700"));
@@ -33,6 +36,14 @@ MdiMain::MdiMain(ConsoleContext& ctx, Notifier& notifier, QWidget* parent)
 }
 
 MdiMain::~MdiMain() = default;
+
+void MdiMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // Once its frame is known, so the frame is what sits in the middle.
+  if (centred_) return;
+  centred_ = true;
+  CentreOnScreen(*this);
+}
 
 bool MdiMain::MainFormLoaded() const { return frmEQ_ && frmEQ_->MainFormLoaded; }
 

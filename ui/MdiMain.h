@@ -37,6 +37,9 @@ class MdiMain : public QMainWindow {
   void CmdStartupSettings_Click();
   void CmdAbout_Click();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void LoadMainWindow();
   void UnloadMainWindow();
@@ -45,6 +48,7 @@ class MdiMain : public QMainWindow {
   Notifier& notifier_;
   QMdiArea* area_;
   std::unique_ptr<FrmEQ> frmEQ_;
+  bool centred_ = false;
 };
 
 }  // namespace brelix

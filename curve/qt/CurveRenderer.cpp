@@ -280,7 +280,7 @@ CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
   key.bands = bands.sInfo;
   key.locked = bands.PageLocked != kFalse;
   key.stamp = StampShown();
-  key.phase = curve_.Blink.BlinkPhase;
+  key.phase = curve_.Waves.Model().BlinkPhase;
   return key;
 }
 
@@ -324,7 +324,9 @@ void CurveRenderer::DrawWaveFrame() {
     CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.LinesDC);
   }
   ++FrameCount;
-  if (curve_.Blink.BlinkTicks == 0) curve_.Blink.BlinkTicks = 1;
+  // The link tick blinks the marker once a frame has shown it.
+  GlobalValue& gv = curve_.Waves.Model();
+  if (gv.BlinkTicks == 0) gv.BlinkTicks = 1;
   {
     QPainter g(&surfaces_.FrameDC);
     if (blinkOnly) g.setClipRect(changed);
@@ -354,7 +356,7 @@ void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
       Image(g, kGreyMarker, xf - 6, static_cast<float>(y - 6));
     } else if (b == bands.SelBand) {
       const int x = RoundInt(xf);
-      if (!curve_.Blink.BlinkPhase) {
+      if (!waves.Model().BlinkPhase) {
         Image(g, kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16));
       } else {
         Image(g, kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40,

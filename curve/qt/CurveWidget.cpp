@@ -12,6 +12,9 @@ CurveWidget::CurveWidget(CurveModule& curve, GdiDraw& draw, QWidget* parent)
     : QWidget(parent), curve_(curve), renderer_(curve, draw) {
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent, true);
+  // Moves with no button held reach the picture too: they end a drag whose
+  // release went elsewhere.
+  setMouseTracking(true);
   curve_.Attach(curve_.Waves.Sliders(), renderer_);
   renderer_.SetPresent([this](const QRect& changed) {
     if (changed.isNull()) {
@@ -67,18 +70,29 @@ void CurveWidget::resizeEvent(QResizeEvent* event) {
   if (!renderer_.PictureBackground_Init(width(), height())) return;
   curve_.DrawPageWave(true);
   renderer_.DrawWaveFrame();
+  // The rebuild stopped the redraw timer; edits still waiting for it must
+  // reach the processor all the same.
+  if (!curve_.Editor.PendingSends().empty())
+    curve_.Input.SetTimerEnabled(CurveTimer::kDrawWave, true);
 }
 
 void CurveWidget::mousePressEvent(QMouseEvent* event) {
   int button = 0;
   if (event->button() == Qt::LeftButton) button = CurveInput::kLeftButton;
   if (event->button() == Qt::RightButton) button = CurveInput::kRightButton;
+  if (event->button() == Qt::MiddleButton) button = CurveInput::kMiddleButton;
   if (button == 0) return;
   const QPointF at = event->position();
   curve_.Input.MouseDown(button, static_cast<float>(at.x()), static_cast<float>(at.y()));
 }
 
 void CurveWidget::mouseMoveEvent(QMouseEvent* event) {
+  // No button held: the drag's release went elsewhere (to a modal box
+  // opened meanwhile, say), so the drag has ended.
+  if (event->buttons() == Qt::NoButton) {
+    if (curve_.Editor.DragActive()) curve_.Input.MouseUp();
+    return;
+  }
   const QPointF at = event->position();
   curve_.Input.MouseMove(static_cast<float>(at.x()), static_cast<float>(at.y()));
 }

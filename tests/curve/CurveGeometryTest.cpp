@@ -116,5 +116,30 @@ TEST(CurveGeometry, ExtremeSizesAreBoundedAndStayOnTheAxis) {
   EXPECT_FALSE(g.SetSize(CurveGeometry::kMaxPictureW + 1, 300));
 }
 
+// The picture is bounded by what the largest screens show, 8192 x 4096:
+// at the bound it is drawn at its size, past it at the bound's.
+TEST(CurveGeometry, PictureAtAndPastTheScreenBound) {
+  const struct {
+    std::int32_t w, h, wantW, wantH;
+  } cases[] = {{8192, 4096, 8192, 4096},
+               {8191, 4095, 8191, 4095},
+               {8193, 300, 8192, 300},
+               {16384, 8192, 8192, 4096},
+               {1000, 4097, 1000, 4096}};
+  for (const auto& c : cases) {
+    CurveGeometry g;
+    ASSERT_TRUE(g.SetSize(c.w, c.h));
+    EXPECT_EQ(g.WaveW, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(g.WaveH, c.wantH) << c.w << "x" << c.h;
+    EXPECT_EQ(g.WaveColumns, c.wantW - 45) << c.w << "x" << c.h;
+    EXPECT_EQ(g.WaveBottomY, c.wantH - 8) << c.w << "x" << c.h;
+  }
+  CurveGeometry g;
+  ASSERT_TRUE(g.SetSize(8192, 4096));
+  EXPECT_FALSE(g.SetSize(8193, 4097));
+  EXPECT_FALSE(g.SetSize(16384, 8192));
+  EXPECT_TRUE(g.SetSize(8191, 4096));
+}
+
 }  // namespace
 }  // namespace brelix

@@ -208,6 +208,30 @@ TEST_F(SliderInputTest, DragEndsOnHide) {
   EXPECT_EQ(Scrolls(), 0);
 }
 
+// The release of a press went elsewhere (a modal box opened meanwhile took
+// it): the next move, which comes with no button held, ends the press and
+// moves nothing.
+TEST_F(SliderInputTest, AMoveWithNoButtonHeldEndsADragOrARepeat) {
+  for (const bool onThumb : {true, false}) {
+    SCOPED_TRACE(onThumb ? "drag" : "repeat");
+    scrollTimes.clear();
+    MScrollBar* s = Make(2, 2);  // 40: thumb centre 68
+    Watch(s);
+    Hover(s, 68, 12);
+    Press(s, onThumb ? 68 : 120, 12);
+    ASSERT_EQ(onThumb ? s->Dragging() : s->Repeating(), true);
+    Hover(s, 100, 12);
+    Hover(s, 110, 13);
+    EXPECT_FALSE(s->Dragging());
+    EXPECT_FALSE(s->Repeating());
+    pump.RunFor(1000);  // the repeat would step from 250 ms on
+    EXPECT_EQ(Scrolls(), 0);
+    EXPECT_EQ(s->Position(), 40);
+    buttons = Qt::NoButton;
+    delete s;
+  }
+}
+
 TEST_F(SliderInputTest, QuickClickNearTheThumbStepsAwayAndBack) {
   MScrollBar* s = Make(0);
   s->SetValue(96);
@@ -299,6 +323,25 @@ TEST_F(SliderInputTest, KeysStepOnlyWhileHovering) {
   Key(s, Qt::Key_Up);
   EXPECT_EQ(s->Position(), 41);
   EXPECT_EQ(Scrolls(), 3);
+}
+
+// The slider takes the keys it has a rule for and passes the others on to
+// its window (where the fader letters are shortcuts); a locked slider
+// swallows every key.
+TEST_F(SliderInputTest, KeysWithoutARuleGoOnToTheWindow) {
+  MScrollBar* s = Make(2, 2);
+  Hover(s, 100, 12);
+  EXPECT_TRUE(Key(s, Qt::Key_Up));
+  EXPECT_TRUE(Key(s, Qt::Key_Left));
+  EXPECT_FALSE(Key(s, Qt::Key_Q, "q"));
+  EXPECT_FALSE(Key(s, Qt::Key_Return));
+  MScrollBar* strip = Strip();
+  Hover(strip, 20, 100);
+  EXPECT_FALSE(Key(strip, Qt::Key_E, "e"));
+  Hover(strip, 20, 145);  // the frequency row takes any key
+  EXPECT_TRUE(Key(strip, Qt::Key_E, "e"));
+  s->SetEnabled(false);
+  EXPECT_TRUE(Key(s, Qt::Key_Q, "q"));
 }
 
 struct EditorCase {

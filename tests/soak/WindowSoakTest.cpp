@@ -102,6 +102,9 @@ class WindowSoak {
       Pump().RunFor(Random(20, 1500));
       --boxOpen_;
     };
+    // The user works in the console's window: it is the active one.
+    W().activateWindow();
+    if (!QTest::qWaitForWindowActive(&W())) ADD_FAILURE() << "the window did not become active";
     // The auto-repeat asks the pointer's buttons: those this user holds.
     for (MScrollBar* slider : W().MyScrollBar) slider->SetButtonSource([this] { return held_; });
   }
@@ -273,6 +276,21 @@ class WindowSoak {
     QEvent e(QEvent::Leave);
     QApplication::sendEvent(w, &e);
   }
+  // Where the keyboard delivers a key: the open floating list, else the
+  // focus widget of the active window.
+  QWidget* KeyTarget() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+      return popup->focusWidget() ? popup->focusWidget() : popup;
+    // The offscreen platform leaves a closed pop-up the active window; on
+    // a desktop the console's window is active again.
+    if (QApplication::activeWindow() != &W()) {
+      W().activateWindow();
+      QCoreApplication::processEvents();
+    }
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus : &W();
+  }
+  void KeyClick(Qt::Key key) { QTest::keyClick(KeyTarget(), key); }
   static void Wheel(QWidget* w, QPoint at, int delta) {
     QWheelEvent e(QPointF(at), w->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, delta),
                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -368,15 +386,18 @@ class WindowSoak {
     Think();
   }
 
+  // The slider clicked on its thumb (which gives it the focus), then the
+  // arrow keys with the pointer over it.
   void SliderKeys() {
     MScrollBar* s = PickSlider();
     if (!s) return;
+    ClickAt(s, Thumb(s));
     // Over a strip's frequency or Q row the keys step that field.
     const QPoint at(s->width() / 2, Random(2, s->height() - 2));
     Hover(s, at);
     static constexpr Qt::Key kKeys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right};
     for (int i = Random(1, 4); i > 0; --i) {
-      QTest::keyClick(s, kKeys[Random(0, 3)]);
+      KeyClick(kKeys[Random(0, 3)]);
       Pause(1, 40);
     }
     Leave(s);
@@ -400,8 +421,8 @@ class WindowSoak {
     const char* text = row == 0   ? kGains[Random(0, 6)]
                        : row == 1 ? kFreqs[Random(0, 5)]
                                   : kQs[Random(0, 4)];
-    QTest::keyClicks(&editor, QString::fromLatin1(text));
-    QTest::keyClick(&editor, Qt::Key_Return);
+    QTest::keyClicks(KeyTarget(), QString::fromLatin1(text));
+    KeyClick(Qt::Key_Return);
     Think();
   }
 
@@ -471,14 +492,16 @@ class WindowSoak {
     Think();
   }
 
-  // A band chosen with a click, then stepped with the keys (a held Left or
-  // Right is a long press).
+  // A click on the picture (mostly on a band, which chooses it), then the
+  // keys (a held Left or Right is a long press).
   void CurveKeys() {
     CurveWidget* picture = W().Picture1;
     if (!Reachable(picture)) return;
     const CurveModule& curve = rig->ctx->Curve();
     const BandInfoList& list = curve.Waves.Bands.sInfo;
-    if (list.Count > 0 && Chance(70)) {
+    if (list.Count == 0 || Chance(30)) {
+      ClickAt(picture, QPoint(2, picture->height() - 3));  // no marker there
+    } else {
       const BandInfo& band = list.Bands[static_cast<std::size_t>(Random(0, list.Count - 1))];
       const CurveGeometry& g = curve.Waves.Geometry;
       const float fy =
@@ -492,9 +515,9 @@ class WindowSoak {
                                         Qt::Key_Right, Qt::Key_Home, Qt::Key_End};
     for (int i = Random(1, 3); i > 0; --i) {
       const Qt::Key key = kKeys[Random(0, 5)];
-      QTest::keyPress(picture, key);
+      QTest::keyPress(KeyTarget(), key);
       Pause(1, 400);
-      QTest::keyRelease(picture, key);
+      QTest::keyRelease(KeyTarget(), key);
       Pause(1, 30);
     }
     Think();
@@ -516,7 +539,7 @@ class WindowSoak {
     if (!W().isEnabled()) return;
     static constexpr char kKeys[] = {'q', 'a', 'w', 's', 'e', 'd'};
     for (int i = Random(1, 4); i > 0; --i) {
-      QTest::keyClick(&W(), kKeys[Random(0, 5)]);
+      QTest::keyClick(KeyTarget(), kKeys[Random(0, 5)]);
       Pause(1, 40);
     }
     Think();

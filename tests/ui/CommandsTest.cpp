@@ -6,8 +6,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <memory>
 
 #include "link/PresetFormat.h"
@@ -439,17 +441,31 @@ TEST_F(Commands, MenuBarIsShownInTheBottomBarBesideTheConnectionButton) {
 namespace brelix::test {
 namespace {
 
+// What the picture shows, sampled every 200 ms once the connect's fade is
+// over: the selected marker alternates between its two sizes, and nothing
+// else of the picture changes.
 TEST_F(Commands, TheSelectedMarkerBlinksEvery200msFromTheFirstFrame) {
-  rig->pump->RunFor(100);
-  ASSERT_GE(rig->ctx->Curve().Blink.BlinkTicks, 1);
-  std::vector<bool> phases;
+  Online();
+  rig->pump->RunFor(2000);
+  std::vector<QImage> shown;
   for (int i = 0; i < 4; ++i) {
-    phases.push_back(rig->ctx->Curve().Blink.BlinkPhase);
+    shown.push_back(W().Picture1->grab().toImage());
     rig->pump->RunFor(200);
   }
-  EXPECT_NE(phases[0], phases[1]);
-  EXPECT_NE(phases[1], phases[2]);
-  EXPECT_NE(phases[2], phases[3]);
+  EXPECT_NE(shown[0], shown[1]);
+  EXPECT_EQ(shown[0], shown[2]);
+  EXPECT_EQ(shown[1], shown[3]);
+  // The difference lies within the larger marker's 40 x 40 square.
+  int left = shown[0].width(), top = shown[0].height(), right = -1, bottom = -1;
+  for (int y = 0; y < shown[0].height(); ++y)
+    for (int x = 0; x < shown[0].width(); ++x) {
+      if (shown[0].pixel(x, y) == shown[1].pixel(x, y)) continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right, left);
+  EXPECT_LE(right - left, 41);
+  EXPECT_LE(bottom - top, 41);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -91,7 +93,6 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_EQ(W().width(), 980);
   EXPECT_EQ(W().height(), 800);
   EXPECT_EQ(W().CurrentPage, 0);
-  EXPECT_EQ(W().PendingSendBand, 255);
   EXPECT_EQ(W().windowTitle(), "Brelix_Series - offline");
   EXPECT_TRUE(ctx_->Link().Log.CommLogSync());
   // Bound by their tags.
@@ -100,14 +101,18 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_EQ(W().MyMute[2]->Addr(), -1);
   EXPECT_EQ(W().cmdUndo->Addr(), -1);
 
-  // Page 0's controls keep their design-time settings (the input selected
-  // in the table is 1); the faders show the table.
+  // The faders and page 0's input selectors show the table (input 1) from
+  // the first screen on.
   W().show();
   EXPECT_TRUE(W().FormActivated);
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 20);
   EXPECT_FLOAT_EQ(W().MyScrollBar[1]->Value(), 23);
   EXPECT_FLOAT_EQ(W().MyScrollBar[2]->Value(), 32);
-  EXPECT_EQ(W().OptionInput[1]->Value(), 0);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+  // A table change behind the window's back waits for a page change.
+  Gv().ParamTable.At(0, 2563).Value = 3;
+  W().Form_Activate();
+  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
   EXPECT_TRUE(W().MyScrollBar[0]->BackgroundReady());
   EXPECT_TRUE(W().cmdUndo->BackgroundReady());
 
@@ -117,7 +122,15 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 5);
   // The first page change fills them.
   W().cmdPage_Click(0);
-  EXPECT_EQ(W().OptionInput[1]->Value(), 1);
+  EXPECT_EQ(W().OptionInput[1]->Value(), 0);
+  EXPECT_EQ(W().OptionInput[3]->Value(), 1);
+
+  // No edit of the curve waits to be sent: once online the console reads
+  // the processor and sends none of its parameters.
+  EXPECT_TRUE(ctx_->Curve().Editor.PendingSends().empty());
+  Connect();
+  pump_->RunFor(2000);
+  EXPECT_TRUE(processor_.ParamWrites().empty());
 }
 
 TEST_F(ConsoleFixture, ModeFolderIsMadeOnceBesideTheProgram) {
@@ -234,26 +247,30 @@ TEST_F(ConsoleFixture, DisabledWindowIgnoresCloseRequests) {
 TEST_F(ConsoleFixture, QAt79Sends80ToTheMusicFaderAt80NothingAndUpperCaseNothing) {
   Connect();
   W().show();
+  W().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&W()));
+  // As the keyboard delivers a key: to the focus widget.
+  const auto key = [](char c) { QTest::keyClick(QApplication::focusWidget(), c); };
   W().MyScrollBar[0]->SetValue(79);
   const std::size_t before = processor_.ParamWrites().size();
-  W().Form_KeyPress('q');
+  key('q');
   ASSERT_EQ(processor_.ParamWrites().size(), before + 1);
   EXPECT_EQ(processor_.ParamWrites().back().address, 2560);
   EXPECT_EQ(processor_.ParamWrites().back().data, (std::vector<std::uint8_t>{0, 80}));
   EXPECT_EQ(Gv().ParamTable.At(0, 2560).Value, 80);
 
-  W().Form_KeyPress('q');
-  W().Form_KeyPress('Q');
-  W().Form_KeyPress('A');
+  key('q');
+  key('Q');
+  key('A');
   EXPECT_EQ(processor_.ParamWrites().size(), before + 1);
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 80);
 
   // The other keys step their faders; the common faders take no undo point.
   W().MyScrollBar[2]->SetValue(0);
   W().MyScrollBar[1]->SetValue(23);
-  W().Form_KeyPress('d');
-  W().Form_KeyPress('e');
-  W().Form_KeyPress('s');
+  key('d');
+  key('e');
+  key('s');
   EXPECT_EQ(Gv().ParamTable.At(0, 2562).Value, 1);
   EXPECT_EQ(Gv().ParamTable.At(0, 2561).Value, 22);
   EXPECT_EQ(undo_.pushes, 0);

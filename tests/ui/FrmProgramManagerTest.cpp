@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <memory>
 
 #include "tests/ui/DialogRig.h"
@@ -242,6 +243,42 @@ TEST_F(FrmProgramManagerTest, ClosingLocksBothLevelsAgainWhileOnline) {
   auto offline = Open();
   offline->close();
   EXPECT_EQ(PasswordFrames().size(), 2u);
+}
+
+// Return has no action in this dialog: typed into a password field it
+// neither verifies the keyboard lock nor anything else.
+TEST_F(FrmProgramManagerTest, ReturnInAFieldPressesNoButton) {
+  auto w = Open();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  for (int n = 4; n <= 7; ++n) {
+    EXPECT_FALSE(w->Command(n)->isDefault()) << n;
+    EXPECT_FALSE(w->Command(n)->autoDefault()) << n;
+  }
+  const std::size_t frames = PasswordFrames().size();
+  // The right keyboard-lock password waits in its field, unconfirmed.
+  QTest::mouseClick(w->Text(8), Qt::LeftButton);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4321"));
+  struct Field {
+    int text;
+    const char* typed;
+  };
+  for (const Field f : {Field{9, "654321"}, Field{9, "4321"}, Field{8, ""}}) {
+    SCOPED_TRACE(f.text);
+    QTest::mouseClick(w->Text(f.text), Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), w->Text(f.text));
+    if (*f.typed) w->Text(f.text)->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(f.typed));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(PasswordFrames().size(), frames);
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_FALSE(w->Option1(0)->isEnabled());
+    EXPECT_FALSE(w->Option1(1)->isEnabled());
+    EXPECT_FALSE(w->Option2(0)->isEnabled());
+    EXPECT_TRUE(w->isVisible());
+  }
+  EXPECT_EQ(w->Text(9)->displayText(), QStringLiteral("****"));
 }
 
 TEST_F(FrmProgramManagerTest, Screenshot) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "tests/ui/ConsoleRig.h"
 #include "ui/FrmSet.h"
@@ -37,6 +39,24 @@ TEST(MdiMain, LoadsUnloadsAndReloadsTheMainWindowAndReachesItsDialogs) {
   EXPECT_TRUE(frame.MainFormLoaded());
   EXPECT_TRUE(frame.Cmd_tq4700->isChecked());
   EXPECT_FALSE(rig->Link().AppClosing);
+}
+
+TEST(MdiMain, OpensCentredOnTheScreenWithTheProgramsIcon) {
+  auto rig = std::make_unique<test::ConsoleRig>();
+  rig->w.reset();
+  MdiMain frame(*rig->ctx, rig->notifier);
+  frame.show();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QPoint off = frame.frameGeometry().center() - screen->availableGeometry().center();
+  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+
+  // The tests set no application icon: the frame carries its own.
+  ASSERT_TRUE(QGuiApplication::windowIcon().isNull());
+  ASSERT_FALSE(frame.windowIcon().isNull());
+  const QImage icon(":/icon/brelix-series.png");
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_EQ(frame.windowIcon().pixmap(icon.size()).toImage().convertToFormat(icon.format()), icon);
 }
 
 }  // namespace

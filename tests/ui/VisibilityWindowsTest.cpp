@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "tests/support/LinkHarness.h"
@@ -177,6 +179,32 @@ TEST_F(CmdPasswordTest, OfflineTheRequestFailsQuietly) {
   EXPECT_FALSE(w.OK);
 }
 
+// Return typed into the password field, as the keyboard delivers it: one
+// verification, at most one box; the field shows a star per character.
+TEST_F(CmdPasswordTest, OneReturnInTheFieldChecksOnce) {
+  h->processor.SetPassword(1, {1, 2, 3, 4, 5, 6});
+  w.show();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  QTest::mouseClick(w.Text1(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), w.Text1());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("654321"));
+  EXPECT_EQ(w.Text1()->displayText(), QStringLiteral("******"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(PasswordFrames(), 1u);
+  ASSERT_EQ(h->notifier.Messages().size(), 1u);
+  EXPECT_EQ(h->notifier.Messages()[0].text, "密码错误！");
+  EXPECT_FALSE(w.OK);
+
+  w.Text1()->selectAll();
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123456"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+  EXPECT_TRUE(w.OK);
+  EXPECT_EQ(PasswordFrames(), 2u);
+  EXPECT_EQ(h->notifier.Messages().size(), 1u);
+  EXPECT_FALSE(w.isVisible());
+}
+
 TEST(WindowsNothingOpens, LogAndVisibilityWindowsDrawOffscreen) {
   test::EnsureQtApp();
   auto h = std::make_unique<LinkHarness>();
@@ -191,6 +219,7 @@ TEST(WindowsNothingOpens, LogAndVisibilityWindowsDrawOffscreen) {
   MenuShowFrm menu(h->model);
   menu.Command4_Click(kEffectTab);
   CmdPassword password(h->model, h->link, h->notifier);
+  password.Text1()->setText(QStringLiteral("123456"));  // shows as stars
   FrmLoadSave load;
   EXPECT_EQ(load.windowTitle(), QStringLiteral("调用配置"));
   EXPECT_EQ(load.size(), QSize(449, 239));

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 #include <QStandardPaths>
 #include <memory>
 
@@ -12,13 +11,14 @@
 #include "resources/SkinResources.h"
 #include "ui/ConsoleContext.h"
 #include "ui/FrmEQ.h"
+#include "ui/ProgramIcon.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Brelix_Series");
   QApplication::setDesktopFileName("brelix-series");
   brelix::InitSkinResources();
-  QApplication::setWindowIcon(QIcon(":/icon/brelix-series.png"));
+  QApplication::setWindowIcon(brelix::ProgramIcon());
 
   brelix::QtClock clock;
   brelix::QtNotifier notifier;

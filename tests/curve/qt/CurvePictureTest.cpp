@@ -8,6 +8,7 @@
 #include <QImage>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "curve/qt/CurveWidget.h"
 #include "skin/GdiDraw.h"
@@ -134,14 +135,14 @@ TEST(CurvePicture, SelectedMarkerAtItsPlaceAndSizeLargerWhenBlinking) {
   EXPECT_NE(p.At(x - 17, y), kSelMarker);
   EXPECT_NE(p.At(x, y + 17), kSelMarker);
   EXPECT_NE(p.At(x, y - 17), kSelMarker);
-  p.rig.curve.Blink.BlinkPhase = true;
+  ASSERT_EQ(p.rig.gv().BlinkTicks, 1) << "the frame started the link tick's blink count";
+  p.rig.gv().BlinkPhase = true;
   p.widget->Redraw();
   EXPECT_EQ(p.At(x - 19, y - 19), kSelMarker);
   EXPECT_EQ(p.At(x - 19, y + 20), kSelMarker);
   EXPECT_EQ(p.At(x, y + 20), kSelMarker);
   EXPECT_NE(p.At(x - 20, y), kSelMarker);
   EXPECT_NE(p.At(x, y + 21), kSelMarker);
-  EXPECT_EQ(p.rig.curve.Blink.BlinkTicks, 1);  // frames restart the blink
 }
 
 // The blink draws only the markers again, over lines kept from the frame
@@ -157,7 +158,7 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
   const std::int64_t blinks = r.BlinkFrames;
   const std::int32_t frames = r.FrameCount;
   const QImage before = p.Frame().copy();
-  curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
+  p.rig.gv().BlinkPhase = !p.rig.gv().BlinkPhase;
   p.widget->Redraw();
   EXPECT_EQ(r.LineLayers, lines);
   EXPECT_EQ(r.BlinkFrames, blinks + 1) << "drawn around the selected marker only";
@@ -185,10 +186,10 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
          curve.Editor.SelectBand(7);
          p.rig.link->pump.RunFor(900);
        }},
-      {"the blink", [&] { curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase; }, true},
+      {"the blink", [&] { p.rig.gv().BlinkPhase = !p.rig.gv().BlinkPhase; }, true},
       {"the blink with a neighbour moved",
        [&] {
-         curve.Blink.BlinkPhase = !curve.Blink.BlinkPhase;
+         p.rig.gv().BlinkPhase = !p.rig.gv().BlinkPhase;
          p.rig.gv().ParamTable.At(0, p.rig.Band(8).Addr).Gain = 330;
          curve.DrawPageWave(false);
        }},
@@ -387,6 +388,50 @@ TEST(CurveSurfacesTest, NoSurfacesDrawNothing) {
   r.DrawOtherBandCurves();
   EXPECT_EQ(r.FrameCount, frames);
   EXPECT_TRUE(r.Frame().isNull());
+}
+
+// The surfaces follow the picture up to the screen bound and no further:
+// a larger request gets the bound's surfaces, and one past the bound again
+// rebuilds nothing.
+TEST(CurveSurfacesTest, PicturesPastTheScreenBoundGetTheBoundsSurfaces) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  std::vector<QSize> asked;
+  // Sizes only: the surfaces themselves are not needed to see them asked for.
+  r.Surfaces().SetAllocator([&](int w, int h) {
+    asked.emplace_back(w, h);
+    return QImage();
+  });
+  const struct {
+    int w, h;
+    bool rebuilt;
+    QSize surface;
+  } steps[] = {{8192, 4096, true, {8192, 4096}},
+               {8193, 4097, false, {}},
+               {16384, 8192, false, {}},
+               {100000, 300, true, {8192, 300}},
+               {9000, 4000, true, {8192, 4000}}};
+  for (const auto& s : steps) {
+    asked.clear();
+    EXPECT_EQ(r.PictureBackground_Init(s.w, s.h), s.rebuilt) << s.w << "x" << s.h;
+    const std::vector<QSize> want(s.rebuilt ? 4 : 0, s.surface);
+    EXPECT_EQ(asked, want) << s.w << "x" << s.h;
+  }
+}
+
+// A picture wider than the bound draws the curve of the bound's size at its
+// left and nothing beyond it.
+TEST(CurveSurfacesTest, WidgetPastTheBoundDrawsTheBoundedCurve) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  p.widget->resize(CurveGeometry::kMaxPictureW + 300, 300);
+  p.widget->show();
+  EXPECT_EQ(r.Frame().size(), QSize(CurveGeometry::kMaxPictureW, 300));
+  EXPECT_EQ(p.Geo().WaveRightX, CurveGeometry::kMaxPictureW - 5);
+  const int frames = r.FrameCount;
+  p.rig.curve.Editor.SelectBand(3);
+  p.rig.link->pump.RunFor(5);
+  EXPECT_GT(r.FrameCount, frames);
 }
 
 }  // namespace

@@ -1,0 +1,147 @@
+// The main window as a user first sees it and as it looks at any size:
+// the backdrop behind every region, the first screen before any click.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QScreen>
+#include <memory>
+#include <ostream>
+
+#include "tests/ui/ConsoleRig.h"
+
+namespace brelix::test {
+namespace {
+
+QString ShotPath(const QString& name) {
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
+  QDir().mkpath(folder);
+  return folder + "/" + name;
+}
+
+// Pixels of exactly that colour.
+int CountPixels(const QImage& shot, QRgb colour) {
+  const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x) n += (row[x] | 0xFF000000u) == (colour | 0xFF000000u);
+  }
+  return n;
+}
+
+struct SizeCase {
+  const char* name;
+  int width;
+  int height;
+  bool saveEveryPage;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+// The biggest inner area a window gets on the screen the tests run on, but
+// no less than a large desktop's, so the case stays big on a small
+// virtual screen.
+QSize LargestSize() {
+  QSize s(3840, 2160);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    s = s.expandedTo(screen->availableGeometry().size());
+  return s;
+}
+
+class WindowSizes : public ::testing::TestWithParam<SizeCase> {};
+
+// Whatever no part of the window paints shows the window's palette colour.
+// The test makes that colour one the skin never uses, so a single pixel
+// left to the platform is found, on every page.
+TEST_P(WindowSizes, NoPixelOfAnyPageShowsTheWindowColour) {
+  const SizeCase& c = GetParam();
+  const QSize size = c.width > 0 ? QSize(c.width, c.height) : LargestSize();
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  const QColor sentinel(0xFF, 0x00, 0xFF);
+  QPalette pal = w.palette();
+  pal.setColor(QPalette::Window, sentinel);
+  w.setPalette(pal);
+  w.resize(size);
+  for (int p = 0; p < 8; ++p) {
+    w.cmdPage_Click(p);
+    rig->pump->RunFor(20);
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    ASSERT_EQ(shot.size(), size);
+    EXPECT_EQ(CountPixels(shot, sentinel.rgb()), 0) << "page " << p;
+    if (c.saveEveryPage || p == 1) {
+      EXPECT_TRUE(shot.save(
+          ShotPath(QString("page%1_%2x%3.png").arg(p).arg(size.width()).arg(size.height()))));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSizes,
+                         ::testing::Values(SizeCase{"Default980x800", 980, 800, false},
+                                           SizeCase{"Enlarged1400x950", 1400, 950, true},
+                                           SizeCase{"Largest", 0, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The title plate follows the strip's width and ends in its own rounded
+// rim at the strip's right edge, at the default size and enlarged.
+TEST(TitleStrip, EndsInThePlatesRightEndAtEveryWidth) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  const QImage plate = w.Picture2->Picture().convertToFormat(QImage::Format_ARGB32);
+  const int end = 12;
+  const QImage plateEnd = plate.copy(plate.width() - end, 0, end, plate.height());
+  for (int width : {980, 1400, 2600}) {
+    w.resize(width, 800);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w.Picture2->width(), width - 13);
+    QImage strip(w.Picture2->size(), QImage::Format_ARGB32);
+    strip.fill(Qt::transparent);
+    w.Picture2->render(&strip, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage stripEnd =
+        strip.copy(strip.width() - end, 0, end, plate.height()).convertToFormat(plate.format());
+    EXPECT_EQ(stripEnd, plateEnd) << "width " << width;
+    // The body between the captions and the end is the plate, not a gap.
+    EXPECT_EQ(qAlpha(strip.pixel(strip.width() - end - 1, 15)), 255) << "width " << width;
+  }
+}
+
+// Offline, before any click: the key, the input, the fader mutes, the
+// bypass and the SING/DISCO and MAN/AUTO pairs show the parameter table.
+TEST(FirstScreen, ShowsTheTableBeforeAnyClickOffline) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(rig->Link().DeviceOnline);
+  const GlobalValue& gv = rig->Gv();
+  auto at = [&](int addr) { return gv.ParamTable.At(kSlotSing, addr).Value; };
+
+  // The factory key is the neutral one, which the display reads as 0.
+  EXPECT_EQ(at(Communications::kKeyAddr), Communications::kKeyNeutral);
+  EXPECT_EQ(w.ToneLabel->Value(), Communications::kKeyNeutral);
+  const int input = at(2563);
+  ASSERT_GE(input, 0);
+  ASSERT_LT(input, static_cast<int>(w.OptionInput.size()));
+  for (int i = 0; i < static_cast<int>(w.OptionInput.size()); ++i)
+    EXPECT_EQ(w.OptionInput[i]->Value(), i == input ? 1 : 0) << "input " << i;
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(w.SingleMute[k]->Value(), at(2593 + k)) << "mute " << k;
+  EXPECT_EQ(w.cmdByPass->Value(), at(2582));
+
+  // SING and MAN: the table's setting and switching flags.
+  ASSERT_EQ(at(BulkTransfers::kBassModeAddr), 0);
+  ASSERT_EQ(at(BulkTransfers::kBassAutoAddr), 0);
+  EXPECT_EQ(w.cmdBassMode[0]->Value(), 1);
+  EXPECT_EQ(w.cmdBassMode[1]->Value(), 0);
+  EXPECT_EQ(w.cmdBassAutoControl2[0]->Value(), 1);
+  EXPECT_EQ(w.cmdBassAutoControl2[1]->Value(), 0);
+  EXPECT_EQ(w.cmdBassAutoControl->Value(), 0);
+
+  EXPECT_TRUE(w.grab().toImage().save(ShotPath("startup.png")));
+}
+
+}  // namespace
+}  // namespace brelix::test
