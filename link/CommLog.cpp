@@ -29,7 +29,7 @@ void CommLog::Append(std::string_view text) {
   const std::size_t cut = text_.size() - kMaxTextBytes;
   const std::size_t lineStart = text_.rfind(kNewLine, cut);
   if (lineStart == cut) {
-    text_.erase(0, cut);
+    Drop(cut);
     return;
   }
   // Only a receive line grows long (a processor that streams without
@@ -42,14 +42,20 @@ void CommLog::Append(std::string_view text) {
     while (from < text_.size() && text_[from - 1] != ',') ++from;
     const std::size_t lineEnd = text_.find(kNewLine, lineStart + head.size());
     if (lineEnd == std::string::npos || from < lineEnd) {
-      text_.replace(0, from, head);
+      Drop(from - head.size());
+      text_.replace(0, head.size(), head);
       return;
     }
   }
   // Otherwise whole lines go from the front, so the log still starts with
   // CR LF.
   const std::size_t next = text_.find(kNewLine, cut);
-  text_.erase(0, next == std::string::npos ? text_.size() : next);
+  Drop(next == std::string::npos ? text_.size() : next);
+}
+
+void CommLog::Drop(std::size_t count) {
+  text_.erase(0, count);
+  dropped_ += count;
 }
 
 void CommLog::AddEntry(std::string_view text) {

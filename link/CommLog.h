@@ -18,6 +18,8 @@ class CommLog {
 
   const std::string& CommLogText() const { return text_; }
   void ClearText() { text_.clear(); }
+  // Bytes the cap has dropped since the log was made.
+  std::uint64_t DroppedBytes() const { return dropped_; }
 
   bool CommLogOn() const { return on_; }
   void SetCommLogOn(bool on) { on_ = on; }
@@ -41,8 +43,11 @@ class CommLog {
 
  private:
   void Append(std::string_view text);
+  // Drops the first count bytes of the text.
+  void Drop(std::size_t count);
 
   std::string text_;
+  std::uint64_t dropped_ = 0;
   bool on_ = false;
   bool sync_ = false;
   bool rxLine_ = false;

@@ -135,7 +135,7 @@ float ValueScales::QAt(std::int32_t index) const {
   return index >= 0 && index < kTableSize ? QTable[index] : 0.0f;
 }
 
-std::string ValueScales::GainCodeToText(std::int32_t code) {
+std::string ValueScales::GainCodeToText(std::int64_t code) {
   return FormatFixed((static_cast<double>(code) - 250.0) / 10.0, 1);
 }
 

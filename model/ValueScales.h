@@ -45,7 +45,7 @@ class ValueScales {
   float FreqAt(std::int32_t index) const;
   float QAt(std::int32_t index) const;
 
-  static std::string GainCodeToText(std::int32_t code);
+  static std::string GainCodeToText(std::int64_t code);
   // nullopt when the text is not a number or the code would not fit in 32
   // bits. No clamp to the edit range.
   static std::optional<std::int32_t> TextToGainCode(std::string_view text);

@@ -241,8 +241,7 @@ double MScrollBar::KnobAngle() const {
 }
 
 std::optional<QString> MScrollBar::ValueText() const {
-  if (scrollBarType_ == 1)
-    return QString::fromStdString(ValueScales::GainCodeToText(position_ + 10));
+  if (scrollBarType_ == 1) return QString::fromStdString(ValueScales::GainCodeToText(GainCode()));
   return map_.Text(valueType_, position_);
 }
 
@@ -583,8 +582,8 @@ void MScrollBar::UserControl_MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, d
   if (scrollBarType_ == 1) {
     switch (RowAt(y)) {
       case 0:
-        OpenEditor(3, 123 + 33 * s,
-                   QString::fromStdString(ValueScales::GainCodeToText(position_ + 10)), 0);
+        OpenEditor(3, 123 + 33 * s, QString::fromStdString(ValueScales::GainCodeToText(GainCode())),
+                   0);
         return;
       case 1:
         OpenEditor(4, 136 + 36 * s, map_.FreqText(freq_).value_or(QString()), 1);
@@ -754,9 +753,9 @@ void MScrollBar::UserControl_KeyDown(int& key, Qt::KeyboardModifiers) {
   }
   switch (editedQuantity_) {
     case 0: {
-      std::int32_t code = position_ + 10;
       if (!up && !down) break;  // typing into the editor keeps its text
-      code = ValueScales::ClampGainCode(up ? code + 1 : code - 1);
+      const auto code = static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(GainCode() + (up ? 1 : -1), kGainCodeMin, kGainCodeMax));
       position_ = code - 10;
       editor_->setText(QString::fromStdString(ValueScales::GainCodeToText(code)));
       break;

@@ -161,6 +161,8 @@ class MScrollBar : public SkinnedControl {
   void StartAutoRepeat(std::int32_t target);
   void EndPress();
   void OpenEditor(int left, int top, const QString& text, int quantity);
+  // The band strip's gain code; wide, as MaxValue may be any 32-bit number.
+  std::int64_t GainCode() const { return std::int64_t{position_} + 10; }
   std::int32_t RowAt(double y) const;  // 0 gain, 1 frequency, 2 Q, -1 none
   // The key has a rule here (it moves something or raises Scroll).
   bool UsesKey(int key) const;

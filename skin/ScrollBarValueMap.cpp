@@ -90,7 +90,7 @@ double ScrollBarValueMap::PositionOf(std::int32_t valueType, double v) {
   }
 }
 
-std::optional<QString> ScrollBarValueMap::FreqText(std::int32_t index) const {
+std::optional<QString> ScrollBarValueMap::FreqText(std::int64_t index) const {
   if (index < 0 || index >= kTableSize) return std::nullopt;
   char buf[32];
   const auto res = std::to_chars(buf, buf + sizeof buf, scales_.FreqTable[index]);
@@ -99,13 +99,14 @@ std::optional<QString> ScrollBarValueMap::FreqText(std::int32_t index) const {
 }
 
 std::optional<QString> ScrollBarValueMap::Text(std::int32_t valueType, std::int32_t p) const {
+  // Sums in 64 bits: p may be the last position of the largest range.
   const std::int64_t q = p;
   switch (valueType) {
     case 0:
     case 16:
       return Whole(q);
     case 1:
-      return FreqText(p + 1);
+      return FreqText(q + 1);
     case 2:
       return Fixed1((q - 400) / 10.0);
     case 3:
@@ -115,7 +116,7 @@ std::optional<QString> ScrollBarValueMap::Text(std::int32_t valueType, std::int3
     case 5:
       return Whole((q + 1) * 10);
     case 6: {
-      const std::optional<QString> f = FreqText(p + 298);
+      const std::optional<QString> f = FreqText(q + 298);
       if (f && *f == QLatin1String("20220")) return QStringLiteral("OFF");
       return f;
     }

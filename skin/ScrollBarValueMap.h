@@ -26,7 +26,7 @@ class ScrollBarValueMap {
 
   // A frequency index as the shortest text of its table entry; nothing for
   // an index outside the table.
-  std::optional<QString> FreqText(std::int32_t index) const;
+  std::optional<QString> FreqText(std::int64_t index) const;
 
   // Real to integer, halves to even, with the value first limited to
   // [lo, hi] (NaN gives lo), so no conversion can overflow.

@@ -47,6 +47,7 @@ CommIndicator::CommIndicator(CommLog& log, Scheduler& scheduler, Notifier& notif
 
   // Opening starts the log and a fresh log file.
   log_.SetCommLogOn(true);
+  droppedAtOpen_ = log_.DroppedBytes();
   QFile::remove(logPath_);
   resize(700, 500);
   timer1_ = scheduler_.AddTimer(
@@ -85,6 +86,7 @@ bool CommIndicator::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CommIndicator::Timer1_Timer() {
+  ReportDroppedText();
   const std::string& text = log_.CommLogText();
   if (text.size() == shownLength_) return;
   // A log that could not be filed stays in memory (the log caps its size).
@@ -114,6 +116,16 @@ bool CommIndicator::SaveLog() {
                      .toStdString(),
                  MsgIcon::Exclamation);
   return false;
+}
+
+void CommIndicator::ReportDroppedText() {
+  if (lossReported_ || log_.DroppedBytes() == droppedAtOpen_) return;
+  lossReported_ = true;
+  notifier_.Show(QStringLiteral("The log outgrew its limit before it could be saved to %1: its "
+                                "oldest lines are lost.")
+                     .arg(QDir::toNativeSeparators(logPath_))
+                     .toStdString(),
+                 MsgIcon::Exclamation);
 }
 
 }  // namespace brelix

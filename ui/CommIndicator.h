@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/Scheduler.h"
 
@@ -47,6 +48,9 @@ class CommIndicator : public QWidget {
  private:
   // Appends the whole log to the file; reports the first failure only.
   bool SaveLog();
+  // Everything in the log is text not yet filed: when the log's cap drops
+  // some, the user hears of it, once.
+  void ReportDroppedText();
   void Unload();
 
   CommLog& log_;
@@ -59,6 +63,9 @@ class CommIndicator : public QWidget {
   // Length of the log text at the last refresh.
   std::size_t shownLength_ = 0;
   bool failureReported_ = false;
+  // What the log had dropped before the window opened.
+  std::uint64_t droppedAtOpen_ = 0;
+  bool lossReported_ = false;
   bool unloaded_ = false;
 };
 

@@ -1,31 +1,23 @@
 #include "ui/LogFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace brelix {
 
 bool AppendLogFile(const QString& path, std::string_view text, QString* error) {
-  QByteArray contents;
-  QFile old(path);
-  if (old.exists()) {
-    if (!old.open(QIODevice::ReadOnly)) {
-      if (error) *error = old.errorString();
-      return false;
-    }
-    contents = old.readAll();
-    old.close();
-  }
-  contents.append(text.data(), static_cast<qsizetype>(text.size()));
-  contents.append("\r\n");
-
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size() ||
-      !file.commit()) {
+  QFile file(path);
+  // Unbuffered: nothing of a failed write is left to reach the file later.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
     if (error) *error = file.errorString();
     return false;
   }
-  return true;
+  const qint64 before = file.size();
+  const auto size = static_cast<qint64>(text.size());
+  if (file.write(text.data(), size) == size && file.write("\r\n", 2) == 2) return true;
+  if (error) *error = file.errorString();
+  // The text stays in memory and is filed again later: not twice.
+  file.resize(before);
+  return false;
 }
 
 }  // namespace brelix

@@ -5,8 +5,9 @@
 
 namespace brelix {
 
-// Appends text and CR LF to the log file. The file is rewritten through a
-// temporary file and a rename, so a failed write leaves the old file whole.
+// Appends text and CR LF to the log file, creating it when missing. Only
+// the new text is written, however long the file has grown. A write that
+// fails part way is cut off again, so the file never ends in half a text.
 // On failure returns false and sets error (when given).
 bool AppendLogFile(const QString& path, std::string_view text, QString* error = nullptr);
 

@@ -160,10 +160,13 @@ TEST_F(ReceiveTest, LogTextIsCapped) {
   CommLog log;
   log.SetCommLogOn(true);
   const Bytes chunk(40, 0x10);
+  std::uint64_t added = 0;
   for (int i = 0; i < 20000; ++i) {
     log.AddEntry("数据校验失败！");
     log.AddReceived(chunk);
+    added += std::string("\r\n数据校验失败！\r\n接收: ").size() + CommLog::HexBytes(chunk).size();
   }
+  EXPECT_EQ(log.DroppedBytes() + log.CommLogText().size(), added) << "every dropped byte counted";
   EXPECT_LE(log.CommLogText().size(), CommLog::kMaxTextBytes);
   EXPECT_GT(log.CommLogText().size(), CommLog::kMaxTextBytes / 2);
   EXPECT_EQ(log.CommLogText().rfind("\r\n", 0), 0u) << "whole entries are dropped";
@@ -182,6 +185,10 @@ TEST_F(ReceiveTest, OverlongReceiveLineKeepsItsNewestBytes) {
   for (std::size_t i = 0; i < chunks; ++i) log.AddReceived(chunk);
   const Bytes last{0xA1, 0xB2, 0xC3};
   log.AddReceived(last);
+  const std::uint64_t added = 3 * std::string("\r\n已进入联机！").size() +
+                              std::string("\r\n接收: ").size() + chunks * 3 * chunk.size() - 1 +
+                              3 * last.size();
+  EXPECT_EQ(log.DroppedBytes() + log.CommLogText().size(), added) << "every dropped byte counted";
 
   const std::string& text = log.CommLogText();
   EXPECT_LE(text.size(), CommLog::kMaxTextBytes);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <csignal>
 #include <vector>
@@ -138,6 +139,9 @@ TEST(PresetDialogsTest, DialogsAreSetUpWithTitleFilterAndFolder) {
   char* argv[] = {arg0, nullptr};
   QApplication app(argc, argv);
   QTemporaryDir dir;
+  // A file dialog files its state in the user's settings when it goes:
+  // here into the test's own folder.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
   for (bool save : {false, true}) {
     QFileDialog dialog;
     QtPresetDialogs::Configure(dialog, save, ".BRELIX", dir.path());

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+#include <limits>
+#include <optional>
 
 #include "tests/skin/SliderTestSupport.h"
 
@@ -409,6 +411,88 @@ TEST_F(SliderInputTest, GainEditorArrowsStopAtTheLimits) {
   EXPECT_EQ(s->Position(), 0);
   Key(&s->Editor(), Qt::Key_5, "5");  // typing keeps the text
   EXPECT_EQ(s->Editor().text(), "-24.05");
+}
+
+// MaxValue may be any positive 32-bit number. At the last position of the
+// largest range every look shows its text, steps, drags and edits without
+// passing the top (run in the sanitizer build: nothing may overflow).
+TEST_F(SliderInputTest, TheLargestRangeWorksAtItsLastPosition) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    int type;
+    int hScrollSize;
+    int valueType;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"vertical", 8, 0, 0, "2147483647"},     {"horizontal", 2, 2, 5, "21474836480"},
+      {"frequency", 2, 4, 1, nullptr},         {"damping", 2, 2, 6, nullptr},
+      {"level", 6, 0, 7, "2147483648"},        {"knob", 5, 0, 9, "2147483672"},
+      {"band_strip", 1, 0, 15, "214748340.7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scrollTimes.clear();
+    MScrollBar* s = Make(c.type, c.hScrollSize, c.valueType, kTop);
+    // Three looks force their range when read; the property still takes any.
+    s->SetMaxValue(kTop);
+    s->SetValueType(c.valueType);
+    Watch(s);
+    s->SetValue(1e10f);
+    ASSERT_EQ(s->Position(), kTop);
+    EXPECT_EQ(s->ValueText(), c.text ? std::optional<QString>(QString::fromLatin1(c.text))
+                                     : std::optional<QString>());
+    const ScrollBarGeometry& g = s->Geometry();
+    if (g.knob) {
+      EXPECT_DOUBLE_EQ(s->KnobAngle(), 133);
+    } else {
+      EXPECT_DOUBLE_EQ(s->ThumbCoordinate(), g.vertical ? g.trackY : g.trackX + g.trackLength);
+    }
+
+    // Keys: nothing past the top; one step down and back.
+    Hover(s, g.trackX + 2, 60);
+    Key(s, Qt::Key_Up);
+    EXPECT_EQ(s->Position(), kTop);
+    EXPECT_EQ(Scrolls(), 0);
+    Key(s, Qt::Key_Down);
+    EXPECT_EQ(s->Position(), kTop - 1);
+    Key(s, Qt::Key_Right);
+    EXPECT_EQ(s->Position(), kTop);
+    ASSERT_EQ(Scrolls(), 2);
+
+    // A drag from the thumb far past the end of the track stops at the top.
+    Key(s, Qt::Key_Down);
+    QPointF from(60, 60);
+    QPointF to(60, 0);
+    if (!g.knob && g.vertical) {
+      from = QPointF(g.trackX + g.thumbW / 2.0, s->ThumbCoordinate());
+      to = QPointF(from.x(), -500);
+    } else if (!g.knob) {
+      from = QPointF(s->ThumbCoordinate(), g.trackY + g.thumbH / 2.0);
+      to = QPointF(s->width() + 500, from.y() + 1);
+    }
+    Press(s, from.x(), from.y());
+    ASSERT_TRUE(s->Dragging());
+    Mouse(s, QEvent::MouseMove, to.x(), to.y());
+    Release(s, to.x(), to.y());
+    EXPECT_EQ(s->Position(), kTop);
+    EXPECT_EQ(Scrolls(), 4);
+    s->Refresh();
+  }
+
+  // The band strip's gain editor opens at the top and steps into the gain
+  // codes' own range.
+  MScrollBar* strip = Strip();
+  strip->SetMaxValue(kTop);
+  strip->SetValue(1e10f);
+  Press(strip, 20, 130);
+  Release(strip, 20, 130);
+  ASSERT_TRUE(strip->EditorShown());
+  EXPECT_EQ(strip->Editor().text(), "214748340.7");
+  Key(&strip->Editor(), Qt::Key_Up);
+  EXPECT_EQ(strip->Position(), kGainCodeMax - 10);
+  EXPECT_EQ(strip->Editor().text(), "12.0");
 }
 
 TEST_F(SliderInputTest, BandStripAreas) {

@@ -71,6 +71,27 @@ TEST(ScrollBarValueMap, FrequencyPastTheTableHasNoText) {
   EXPECT_TRUE(map.Text(6, 202).has_value());  // index 500, the last entry
 }
 
+// MaxValue is any positive 32-bit number: the last position of the largest
+// range still maps to its number and text.
+TEST(ScrollBarValueMap, TheLastPositionOfTheLargestRangeMapsExactly) {
+  constexpr std::int32_t kTop = std::numeric_limits<std::int32_t>::max();
+  ValueScales scales;
+  const ScrollBarValueMap map(scales);
+  const std::pair<int, const char*> cases[] = {
+      {0, "2147483647"},   {1, "<none>"},       {2, "214748324.7"},  {3, "2147483567"},
+      {4, "1073741824.0"}, {5, "21474836480"},  {6, "<none>"},       {7, "2147483648"},
+      {8, "2147483597"},   {9, "2147483672"},   {11, "214748364.7"}, {12, "214748338.7"},
+      {13, "<none>"},      {14, "21474836470"}, {15, "2147483657"},  {16, "2147483647"},
+  };
+  for (const auto& [valueType, text] : cases) {
+    EXPECT_EQ(map.Text(valueType, kTop).value_or("<none>"), QString::fromLatin1(text)) << valueType;
+  }
+  // Single precision: the number nearest the exact one.
+  EXPECT_EQ(ScrollBarValueMap::ValueOf(10, kTop), 4294967194.0f);
+  EXPECT_EQ(map.Text(10, kTop), QStringLiteral("4294967296%"));
+  EXPECT_EQ(ScrollBarValueMap::ValueOf(6, kTop), 2147483945.0f);
+}
+
 TEST(ScrollBarValueMap, RoundingNeverOverflows) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();

@@ -2,15 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+
 #include <memory>
+#include <string_view>
 
 #include "tests/support/LinkHarness.h"
 #include "tests/support/qt/QtTestApp.h"
+#include "ui/LogFile.h"
 
 namespace brelix {
 namespace {
@@ -126,7 +131,36 @@ TEST_F(CommIndicatorTest, PasswordDigitsStayMaskedInTheFile) {
   EXPECT_EQ(line, QByteArray("发送: FE,08,00,01,00,0D,**,**,**,**,**,**,**"));
 }
 
-TEST_F(CommIndicatorTest, AFailedWriteIsReportedOnceAndLosesNothingInMemory) {
+// Filing appends what is new to the file it filed before: the file is
+// neither read back nor written anew through a replacement.
+TEST_F(CommIndicatorTest, FilingAppendsToTheSameFile) {
+  auto w = Open(dir.path());
+  w->show();
+  h->link.Log.AddEntry("one");
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
+  struct stat first {};
+  ASSERT_EQ(::stat(QFile::encodeName(w->LogFilePath()).constData(), &first), 0);
+  for (const char* entry : {"two", "three"}) {
+    h->link.Log.AddEntry(entry);
+    QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
+    struct stat later {};
+    ASSERT_EQ(::stat(QFile::encodeName(w->LogFilePath()).constData(), &later), 0);
+    EXPECT_EQ(later.st_ino, first.st_ino) << "the file was replaced, not appended to";
+  }
+  EXPECT_EQ(FileContents(*w), QByteArray("\r\none\r\n\r\ntwo\r\n\r\nthree\r\n"));
+  EXPECT_TRUE(h->link.Log.CommLogText().empty());
+}
+
+TEST(LogFile, AFailedAppendReportsItsError) {
+  QString error;
+  EXPECT_FALSE(AppendLogFile(QStringLiteral("/dev/full"), "entry", &error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+// Text that cannot be filed stays in memory, and the box says so once.
+// The log's own cap then drops its oldest lines, which never reached the
+// file: that is said once too.
+TEST_F(CommIndicatorTest, AFailedWriteKeepsTheLogAndTheCapsLossIsReportedOnce) {
   // The log folder is a plain file: nothing can be written below it.
   const QString blocker = QDir(dir.path()).filePath("not-a-folder");
   {
@@ -134,16 +168,46 @@ TEST_F(CommIndicatorTest, AFailedWriteIsReportedOnceAndLosesNothingInMemory) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   auto w = Open(blocker);
+  w->show();
   h->link.Log.AddEntry("one");
-  w->Text1_DblClick();
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
   h->link.Log.AddEntry("two");
-  w->Text1_DblClick();
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
   FillLog(CommIndicator::kFlushChars);
   h->pump.RunFor(CommIndicator::kRefreshMs);
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_NE(h->notifier.Messages()[0].text.find("CommIndicator.txt"), std::string::npos);
+  EXPECT_NE(h->link.Log.CommLogText().find("\r\none\r\ntwo\r\n"), std::string::npos);
+
+  // Twice the cap more, a tick after every few entries.
+  for (std::size_t added = 0; added < 2 * CommLog::kMaxTextBytes;) {
+    for (int i = 0; i < 500; ++i) {
+      h->link.Log.AddEntry("数据校验失败！");
+      added += std::string_view("\r\n数据校验失败！").size();
+    }
+    h->pump.RunFor(CommIndicator::kRefreshMs);
+  }
   const std::string& kept = h->link.Log.CommLogText();
-  EXPECT_NE(kept.find("\r\none\r\ntwo\r\n"), std::string::npos);
+  EXPECT_EQ(kept.find("\r\none\r\ntwo\r\n"), std::string::npos);
+  EXPECT_LE(kept.size(), CommLog::kMaxTextBytes);
+  ASSERT_EQ(h->notifier.Messages().size(), 2u);
+  EXPECT_NE(h->notifier.Messages()[1].text.find("CommIndicator.txt"), std::string::npos);
+  EXPECT_NE(h->notifier.Messages()[1].text.find("lost"), std::string::npos);
+}
+
+// A processor that floods the log between two refreshes: what the cap
+// dropped before the refresh could file it is lost, and said so once.
+TEST_F(CommIndicatorTest, TextTheCapDropsBeforeItIsFiledIsReportedOnce) {
+  auto w = Open(dir.path());
+  for (int round = 0; round < 2; ++round) {
+    const std::uint64_t before = h->link.Log.DroppedBytes();
+    while (h->link.Log.DroppedBytes() == before) h->link.Log.AddEntry("已进入联机！");
+    h->pump.RunFor(CommIndicator::kRefreshMs);
+    EXPECT_TRUE(h->link.Log.CommLogText().empty()) << "what remained went to the file";
+  }
+  ASSERT_EQ(h->notifier.Messages().size(), 1u);
+  EXPECT_NE(h->notifier.Messages()[0].text.find("lost"), std::string::npos);
+  EXPECT_GT(FileContents(*w).size(), 0);
 }
 
 }  // namespace

@@ -8,8 +8,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <span>
+#include <utility>
+#include <vector>
 
+#include "curve/ResponseRows.h"
+#include "curve/qt/CurveRenderer.h"
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/SimulatedProcessor.h"
@@ -439,18 +446,89 @@ TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
 
 // --- screenshots -----------------------------------------------------------------------
 
-TEST_F(ConsoleFixture, ScreenshotOfEveryPage) {
+class ScreenshotTest : public ConsoleFixture {
+ protected:
+  // Where the main window shows page p's panel itself (no control in front
+  // of it), the screenshot shows the page's own embedded backdrop.
+  void ExpectOwnBackdrop(const QImage& shot, int p) {
+    const Backdrop* panel = W().PictureMode[p];
+    const QImage picture =
+        Backdrop::Load(QString("page%1").arg(p), 1, 1).convertToFormat(QImage::Format_RGB32);
+    ASSERT_GT(picture.width(), 1) << "no backdrop of the page in the build";
+    const QRect area = panel->rect() & picture.rect();
+    int seen = 0;
+    int same = 0;
+    for (int y = area.top(); y <= area.bottom(); y += 3) {
+      for (int x = area.left(); x <= area.right(); x += 3) {
+        const QPoint at = panel->mapTo(&W(), QPoint(x, y));
+        if (W().childAt(at) != panel) continue;
+        ++seen;
+        same += shot.pixel(at) == picture.pixel(x, y);
+      }
+    }
+    EXPECT_GT(seen, 2000) << "the panel is hidden or covered";
+    EXPECT_EQ(same, seen);
+  }
+
+  // The curve is the page's: its bands are the page's parameters, and the
+  // screenshot shows their total response as the total's line, wherever
+  // no marker or label stands on it.
+  void ExpectOwnCurve(const QImage& shot, int p) {
+    const DrawWaves& waves = ctx_->Curve().Waves;
+    const BandList& bands = waves.Bands;
+    ASSERT_GT(bands.sInfo.Count, 0);
+    std::vector<std::pair<double, double>> covered;  // x ranges of markers and labels
+    for (int n = 0; n < bands.sInfo.Count; ++n) {
+      const BandInfo& band = bands.sInfo.Bands[n];
+      EXPECT_GE(band.Addr, Gv().PageAddrLo[p]) << n;
+      EXPECT_LE(band.Addr, Gv().PageAddrHi[p]) << n;
+      const double x = waves.Geometry.FreqToX(BandFreqHz(Gv().Scales, band));
+      covered.emplace_back(x - 14, x + (n == bands.SelBand ? 70 : 14));
+    }
+    const CurveGeometry& geo = waves.Geometry;
+    const QColor pen = QColor::fromRgba(bands.PageLocked != kFalse ? CurveRenderer::kLockedPen
+                                                                   : CurveRenderer::kTotalPen);
+    const std::span<const float> total = waves.Rows.Total();
+    int checked = 0;
+    int onLine = 0;
+    for (std::size_t col = 0; col < total.size(); col += 6) {
+      const double x = CurveGeometry::kLeftX + static_cast<double>(col);
+      const float y = geo.DbToY(total[col]);
+      if (!(y > CurveGeometry::kTopY + 3 && y < geo.WaveBottomY - 3)) continue;
+      if (std::any_of(covered.begin(), covered.end(),
+                      [x](const auto& r) { return x >= r.first && x <= r.second; }))
+        continue;
+      ++checked;
+      const QPoint at =
+          W().Picture1->mapTo(&W(), QPoint(static_cast<int>(x), static_cast<int>(std::lround(y))));
+      bool found = false;
+      for (int dy = -2; dy <= 2 && !found; ++dy) {
+        const QColor c = shot.pixelColor(at + QPoint(0, dy));
+        found = std::abs(c.red() - pen.red()) < 40 && std::abs(c.green() - pen.green()) < 40 &&
+                std::abs(c.blue() - pen.blue()) < 40;
+      }
+      onLine += found;
+    }
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(onLine, checked) << "the total's line is not where the page's bands put it";
+  }
+};
+
+TEST_F(ScreenshotTest, ScreenshotOfEveryPage) {
   W().resize(980, 800);
   W().show();
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
-  QDir().mkpath(folder);
+  ASSERT_TRUE(QDir().mkpath(folder));
   for (int p = 0; p < 8; ++p) {
+    SCOPED_TRACE(p);
     W().cmdPage_Click(p);
     // The curve redraws from its own timer.
     pump_->RunFor(20);
     QCoreApplication::processEvents();
     const QImage shot = W().grab().toImage();
-    EXPECT_EQ(shot.size(), QSize(980, 800));
+    ASSERT_EQ(shot.size(), QSize(980, 800));
+    ExpectOwnBackdrop(shot, p);
+    ExpectOwnCurve(shot, p);
     EXPECT_TRUE(shot.save(QString("%1/page%2.png").arg(folder).arg(p)));
   }
 }

@@ -3,14 +3,78 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QTest>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 
 #include "tests/ui/ConsoleRig.h"
 
 namespace brelix::test {
 namespace {
+
+// --- input as the user gives it ------------------------------------------------
+
+// The widget the main window has under a point of a control, and the point
+// in that widget: the control itself (or a part of it) when nothing lies in
+// front of it there.
+std::pair<QWidget*, QPoint> UnderPointer(ConsoleRig& r, QWidget* control, QPoint at) {
+  const QPoint inWindow = control->mapTo(&r.W(), at);
+  QWidget* hit = r.W().childAt(inWindow);
+  EXPECT_TRUE(hit && (hit == control || control->isAncestorOf(hit)))
+      << "the control cannot be reached at " << at.x() << "," << at.y();
+  if (!hit) hit = control;
+  return {hit, hit->mapFrom(&r.W(), inWindow)};
+}
+
+// A left click in the middle of a control.
+void ClickOn(ConsoleRig& r, QWidget* control) {
+  const auto [w, at] = UnderPointer(r, control, control->rect().center());
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// A slider's thumb grabbed and dragged to x (horizontal looks). The hand
+// drifts a pixel down: a drag exactly along the track would end with a
+// click step back toward the press.
+void DragThumbTo(ConsoleRig& r, MScrollBar* s, int x) {
+  const ScrollBarGeometry& g = s->Geometry();
+  const QPoint from(static_cast<int>(std::nearbyint(s->ThumbCoordinate())),
+                    g.trackY + g.thumbH / 2);
+  const auto [w, at] = UnderPointer(r, s, from);
+  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
+  const QPoint to = at + QPoint(x - from.x(), 1);
+  QTest::mouseMove(w, to);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// An item chosen from a drop-down list: the list opened by a click, the
+// item clicked in the floating list.
+void ChooseItem(ConsoleRig& r, ListCtl* list, int item) {
+  ClickOn(r, list);
+  ASSERT_TRUE(list->ListPopup()->isVisible());
+  QListWidget* items = list->List1();
+  ASSERT_LT(item, items->count());
+  QTest::mouseClick(items->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    items->visualItemRect(items->item(item)).center());
+}
+
+MScrollBar* SliderAt(FrmEQ& w, int addr) {
+  for (MScrollBar* s : w.MyScrollBar)
+    if (s->Addr() == addr && s->isVisible()) return s;
+  ADD_FAILURE() << "no slider shown for address " << addr;
+  return w.MyScrollBar[0];
+}
+
+ListCtl* ListAt(FrmEQ& w, int addr) {
+  for (ListCtl* l : w.MyComboBox)
+    if (l->Addr() == addr) return l;
+  ADD_FAILURE() << "no list for address " << addr;
+  return w.MyComboBox[0];
+}
+
+const BandList& Bands(ConsoleRig& r) { return r.ctx->Curve().Waves.Bands; }
 
 // The first slider of a block that matches, or -1.
 int SliderOf(FrmEQ& w, const GlobalValue& gv, int block, const std::function<bool(int)>& fits) {
@@ -51,18 +115,22 @@ struct Scratch {
   int addr = -1;
   std::size_t writes = 0;
   ParamSlot before0, before1;
+  QImage frameBefore, frameDuringSend;
 };
 Scratch scratch;
 
 const HandlerCase kHandlerCases[] = {
     {"CommonFaderStoresSlotZeroOnlyWithoutSnapshot", true,
      [](ConsoleRig& r) {
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2560);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().MyScrollBar[0]->SetValue(47);
-       r.W().MyScrollBar_Scroll(0);
+       MScrollBar* fader = r.W().MyScrollBar[0];
+       DragThumbTo(r, fader, fader->Geometry().trackX + fader->Geometry().trackLength * 3 / 4);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2560).Value, 47);
+       const auto shown = static_cast<int>(std::nearbyint(r.W().MyScrollBar[0]->Value()));
+       EXPECT_NE(shown, scratch.before0.Value);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2560).Value, shown);
        EXPECT_EQ(r.ctx->History().UndoPos, -1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2560});
        EXPECT_TRUE(r.W().MyScrollBar[0]->Enabled());
@@ -81,11 +149,12 @@ const HandlerCase kHandlerCases[] = {
        r.W().cmdPage_Click(1);
        scratch.writes = r.processor.ParamWrites().size();
        auto* s = r.W().MyScrollBar[scratch.index];
-       s->SetValue(s->Value() == 0 ? 1.0f : 0.0f);
-       r.W().MyScrollBar_Scroll(scratch.index);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, scratch.addr);
+       DragThumbTo(r, s, s->Geometry().trackX + s->Geometry().trackLength / 2);
      },
      [](ConsoleRig& r) {
        const auto v = static_cast<int>(r.W().MyScrollBar[scratch.index]->Value());
+       EXPECT_NE(v, scratch.before0.Value);
        EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, scratch.addr).Value, v);
        EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, scratch.addr).Value, v);
        EXPECT_EQ(r.ctx->History().UndoPos, 0);
@@ -148,10 +217,10 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"SingDiscoUnderAutomaticSwitchingIsRefused", true,
      [](ConsoleRig& r) {
-       r.W().cmdBassAutoControl2_Click(1);
+       ClickOn(r, r.W().cmdBassAutoControl2[1]);
        r.notifier.Clear();
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdBassMode_Click(1);
+       ClickOn(r, r.W().cmdBassMode[1]);
      },
      [](ConsoleRig& r) {
        ASSERT_EQ(r.notifier.Messages().size(), 1u);
@@ -165,8 +234,8 @@ const HandlerCase kHandlerCases[] = {
     {"OfflineKeyPressShowsAndReturnsToNeutralAfter500ms", false,
      [](ConsoleRig& r) {
        r.W().ToneLabel->SetValue(5);
-       r.W().ToneAdd_Click();
-       r.W().ToneAdd_Click();
+       ClickOn(r, r.W().ToneAdd);
+       ClickOn(r, r.W().ToneAdd);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.W().ToneLabel->Value(), 7);
@@ -181,7 +250,7 @@ const HandlerCase kHandlerCases[] = {
      [](ConsoleRig& r) {
        r.W().ToneLabel->SetValue(8);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().ToneAdd_Click();
+       ClickOn(r, r.W().ToneAdd);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.W().ToneLabel->Value(), 8);
@@ -219,11 +288,12 @@ const HandlerCase kHandlerCases[] = {
      [](ConsoleRig& r) {
        r.W().cmdPage_Click(4);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().MyMute[1]->SetValue(1);
-       r.W().MyMute_Click(1);
+       ASSERT_EQ(r.W().MyMute[1]->Value(), 0);
+       ClickOn(r, r.W().MyMute[1]);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2577).Value, r.W().MyMute[1]->Value());
+       EXPECT_EQ(r.W().MyMute[1]->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2577).Value, 1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2577});
      }},
     {"BypassOnTheEffectPageFollowsTheGroup", true,
@@ -231,17 +301,18 @@ const HandlerCase kHandlerCases[] = {
        r.W().cmdPage_Click(3);
        r.W().Command3_Click(1);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdByPass->SetValue(1);
-       r.W().cmdByPass_Click();
+       ASSERT_EQ(r.W().cmdByPass->Value(), 0);
+       ClickOn(r, r.W().cmdByPass);
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2603).Value, r.W().cmdByPass->Value());
+       EXPECT_EQ(r.W().cmdByPass->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2603).Value, 1);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2603});
      }},
     {"InputSelectorIsARadioGroup", true,
      [](ConsoleRig& r) {
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().OptionInput_Click(4);
+       ClickOn(r, r.W().OptionInput[4]);
      },
      [](ConsoleRig& r) {
        for (int i = 0; i < static_cast<int>(r.W().OptionInput.size()); ++i)
@@ -255,7 +326,7 @@ const HandlerCase kHandlerCases[] = {
        r.W().MyScrollBar_Scroll(3);
        ASSERT_EQ(r.ctx->History().UndoPos, 0);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().cmdBassMode_Click(1);
+       ClickOn(r, r.W().cmdBassMode[1]);
      },
      [](ConsoleRig& r) {
        EXPECT_EQ(r.Gv().BassMode, 1);
@@ -266,6 +337,173 @@ const HandlerCase kHandlerCases[] = {
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2590});
        const int gain1 = r.Gv().ParamTable.At(kSlotDisco, 0).Gain;
        EXPECT_EQ(static_cast<int>(std::nearbyint(r.W().MyScrollBar[3]->Value())), gain1);
+     }},
+    // --- through the controls, as the user works them ---------------------------
+    {"FilterTypeListSetsItsBandsTypeAndSelectsTheBand", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(4);
+       ASSERT_NE(Bands(r).SelBand, 10);
+       scratch.before1 = r.Gv().ParamTable.At(kSlotDisco, 1030);
+       scratch.writes = r.processor.ParamWrites().size();
+       ChooseItem(r, ListAt(r.W(), 1030), 1);
+     },
+     [](ConsoleRig& r) {
+       // The list of the Main page's high-pass filter, band 10 of the page.
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 1030).Value, 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, 1030).Value, scratch.before1.Value)
+           << "kept per setting: SING only";
+       EXPECT_EQ(Bands(r).sInfo.Bands[10].Addr, 1030);
+       EXPECT_EQ(Bands(r).sInfo.Bands[10].Value, 1);
+       EXPECT_EQ(Bands(r).SelBand, 10);
+       EXPECT_EQ(r.ctx->History().UndoPos, 0);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{1030});
+     }},
+    {"FiveTypeListInDiscoWritesTheDiscoSlot", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(7);
+       ClickOn(r, r.W().cmdBassMode[1]);
+       ASSERT_EQ(r.Gv().BassMode, 1);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 1801);
+       scratch.writes = r.processor.ParamWrites().size();
+       ChooseItem(r, ListAt(r.W(), 1801), 3);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, 1801).Value, 3);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 1801).Value, scratch.before0.Value);
+       EXPECT_EQ(Bands(r).sInfo.Bands[6].Addr, 1801);
+       EXPECT_EQ(Bands(r).sInfo.Bands[6].Value, 3);
+       EXPECT_EQ(Bands(r).SelBand, 6);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{1801});
+     }},
+    {"PerSettingSliderInDiscoWritesOnlyTheDiscoSlot", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(4);
+       ClickOn(r, r.W().cmdBassMode[1]);
+       ASSERT_EQ(r.Gv().BassMode, 1);
+       MScrollBar* s = SliderAt(r.W(), 1024);  // a level kept per setting
+       ASSERT_NE(r.Gv().ParamTable.At(kSlotSing, 1024).PerMode, kFalse);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 1024);
+       scratch.before1 = r.Gv().ParamTable.At(kSlotDisco, 1024);
+       scratch.writes = r.processor.ParamWrites().size();
+       DragThumbTo(r, s, s->Geometry().trackX + s->Geometry().trackLength * 4 / 5);
+     },
+     [](ConsoleRig& r) {
+       const auto shown = static_cast<int>(std::nearbyint(SliderAt(r.W(), 1024)->Value()));
+       EXPECT_NE(shown, scratch.before1.Value);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, 1024).Value, shown);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 1024).Value, scratch.before0.Value);
+       EXPECT_EQ(r.ctx->History().UndoPos, 0);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{1024});
+     }},
+    {"FilterFrequencySliderOutsideTheEffectPageMovesAndSelectsItsBand", true,
+     [](ConsoleRig& r) {
+       // The Music page's high-pass filter, band 15 of the page.
+       MScrollBar* s = SliderAt(r.W(), 15);
+       ASSERT_EQ(s->EQindex(), "15");
+       ASSERT_NE(Bands(r).SelBand, 15);
+       scratch.before0.Freq = Bands(r).sInfo.Bands[15].Freq;
+       scratch.before1 = r.Gv().ParamTable.At(kSlotDisco, 15);
+       scratch.writes = r.processor.ParamWrites().size();
+       DragThumbTo(r, s, s->Geometry().trackX + s->Geometry().trackLength / 3);
+     },
+     [](ConsoleRig& r) {
+       const auto shown = static_cast<int>(std::nearbyint(SliderAt(r.W(), 15)->Value()));
+       EXPECT_NE(shown, scratch.before0.Freq);
+       EXPECT_EQ(Bands(r).sInfo.Bands[15].Freq, shown);
+       EXPECT_EQ(Bands(r).SelBand, 15);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 15).Value, shown);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotDisco, 15).Value, scratch.before1.Value);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{15});
+     }},
+    {"SingleMuteShowsItsFaderMutedBeforeTheSend", true,
+     [](ConsoleRig& r) {
+       // The Mic fader's fill follows single mute 1 (2594).
+       MScrollBar* fader = r.W().MyScrollBar[1];
+       ASSERT_EQ(fader->MuteRAMindex(), 2594);
+       ASSERT_EQ(r.W().SingleMute[1]->Value(), 0);
+       scratch.frameBefore = fader->Frame().copy();
+       scratch.frameDuringSend = QImage();
+       r.processor.SetLatencyMs(30);
+       r.When([&r] { return r.Link().ReplyWaitActive(); },
+              [fader] { scratch.frameDuringSend = fader->Frame().copy(); });
+       scratch.writes = r.processor.ParamWrites().size();
+       ClickOn(r, r.W().SingleMute[1]);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.W().SingleMute[1]->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2594).Value, 1);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2594});
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       const QImage after = r.W().MyScrollBar[1]->Frame();
+       EXPECT_NE(after, scratch.frameBefore) << "a muted fader shows its grey fill";
+       ASSERT_FALSE(scratch.frameDuringSend.isNull()) << "no reply wait seen";
+       EXPECT_EQ(scratch.frameDuringSend, after) << "the fader was not refreshed before the send";
+     }},
+    {"FeedbackSuppressionOfTheMicPageIsItsOwnRadioGroup", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(1);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2573);
+       scratch.writes = r.processor.ParamWrites().size();
+       ClickOn(r, r.W().OptionFBX[3]);
+     },
+     [](ConsoleRig& r) {
+       for (int i = 0; i < static_cast<int>(r.W().OptionFBX.size()); ++i)
+         EXPECT_EQ(r.W().OptionFBX[i]->Value(), i == 3 ? 1 : 0) << i;
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2572).Value, 3);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2573).Value, scratch.before0.Value);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2572});
+     }},
+    {"FeedbackSuppressionOfTheMic3PageIsItsOwnRadioGroup", true,
+     [](ConsoleRig& r) {
+       r.W().cmdPage_Click(2);
+       scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2572);
+       ASSERT_NE(r.Gv().ParamTable.At(kSlotSing, 2573).Value, 0);
+       scratch.writes = r.processor.ParamWrites().size();
+       ClickOn(r, r.W().OptionFBX2[0]);
+     },
+     [](ConsoleRig& r) {
+       for (int i = 0; i < static_cast<int>(r.W().OptionFBX2.size()); ++i)
+         EXPECT_EQ(r.W().OptionFBX2[i]->Value(), i == 0 ? 1 : 0) << i;
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2573).Value, 0);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2572).Value, scratch.before0.Value);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{2573});
+     }},
+    {"AutoAndBackToManualKeepTheSettingAndItsButtons", true,
+     [](ConsoleRig& r) {
+       ClickOn(r, r.W().cmdBassMode[1]);
+       ASSERT_EQ(r.Gv().BassMode, 1);
+       MScrollBar* strip = r.W().MyScrollBar[3];  // a band kept per setting
+       scratch.writes = r.processor.ParamWrites().size();
+       r.ctx->History().PushUndo();  // a snapshot for each click to clear
+       ClickOn(r, r.W().cmdBassAutoControl2[1]);
+       EXPECT_EQ(r.Gv().BassAutoControl, 1);
+       EXPECT_EQ(r.W().cmdBassAutoControl->Value(), 1);
+       EXPECT_EQ(r.W().cmdBassAutoControl2[0]->Value(), 0);
+       EXPECT_EQ(r.W().cmdBassAutoControl2[1]->Value(), 1);
+       EXPECT_EQ(r.W().cmdBassMode[0]->Value(), 0);
+       EXPECT_EQ(r.W().cmdBassMode[1]->Value(), 0);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2591).Value, 1);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_TRUE(strip->Greyed());
+       r.ctx->History().PushUndo();
+       ClickOn(r, r.W().cmdBassAutoControl2[0]);
+     },
+     [](ConsoleRig& r) {
+       EXPECT_EQ(r.Gv().BassAutoControl, 0);
+       EXPECT_EQ(r.W().cmdBassAutoControl->Value(), 0);
+       EXPECT_EQ(r.W().cmdBassAutoControl2[0]->Value(), 1);
+       EXPECT_EQ(r.W().cmdBassAutoControl2[1]->Value(), 0);
+       // The setting in force is shown again, untouched by the round trip.
+       EXPECT_EQ(r.Gv().BassMode, 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2590).Value, 1);
+       EXPECT_EQ(r.W().cmdBassMode[0]->Value(), 0);
+       EXPECT_EQ(r.W().cmdBassMode[1]->Value(), 1);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 2591).Value, 0);
+       EXPECT_EQ(r.ctx->History().UndoPos, -1);
+       EXPECT_FALSE(r.W().MyScrollBar[3]->Greyed());
+       EXPECT_EQ(r.ParamWritesFrom(scratch.writes), (std::vector<int>{2591, 2591}));
      }},
 };
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -208,7 +209,10 @@ TEST(WindowsNothingOpens, LogAndVisibilityWindowsDrawOffscreen) {
   test::EnsureQtApp();
   auto h = std::make_unique<LinkHarness>();
   h->model.CountMenuItems();
-  CommIndicator log(h->link.Log, h->scheduler, h->notifier, QDir::tempPath());
+  // Opening the log deletes the log file of its folder: a folder of its own.
+  QTemporaryDir logFolder;
+  ASSERT_TRUE(logFolder.isValid());
+  CommIndicator log(h->link.Log, h->scheduler, h->notifier, logFolder.path());
   h->Connect();
   h->link.SendCommand(0, 0, 5);
   h->pump.RunFor(CommIndicator::kRefreshMs);
