@@ -131,6 +131,10 @@ void FrmEQ::CreateControls() {
   Command5->setGeometry(kFrameRateLeft, kFrameRateTop, 65, 25);
   Command5->setFocusPolicy(Qt::NoFocus);
   Command5->setAutoDefault(false);
+  // A diagnostic, but on the skin: its dark ground, not the platform's face.
+  Command5->setStyleSheet(
+      QStringLiteral("QPushButton { background: #15181c; color: #dddddd; "
+                     "border: 1px solid #4a4f57; border-radius: 3px; }"));
 
   MyScrollBar.assign(kSliderCount, nullptr);
   auto sized = [](auto& vec, int index) -> auto& {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <cmath>
@@ -113,6 +114,12 @@ TEST(FrameCounter, Command5ShowsEachSecondsFramesAndZeroOnceNothingIsDrawn) {
   w.resize(1200, w.height());
   QCoreApplication::processEvents();
   EXPECT_EQ(w.childAt(w.Command5->geometry().center()), w.Command5);
+  // It wears the skin's dark colours, not the platform's light button face.
+  const QImage face = w.grab(w.Command5->geometry()).toImage();
+  int light = 0;
+  for (int y = 0; y < face.height(); ++y)
+    for (int x = 0; x < face.width(); ++x) light += face.pixelColor(x, y).lightness() > 160;
+  EXPECT_LT(light, face.width() * face.height() / 8) << "light pixels of the frame-rate button";
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots";
   QDir().mkpath(folder);
   EXPECT_TRUE(w.grab().toImage().save(folder + "/console_widened_frame_rate.png"));
