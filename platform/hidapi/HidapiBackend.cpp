@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace brelix {
@@ -88,7 +89,10 @@ std::uint64_t HidapiBackend::DeviceFolderStamp() {
 std::vector<std::string> HidapiBackend::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
   std::vector<std::string> paths;
   if (!initialised_) return paths;
-  if (!throttle_.ShouldEnumerate(DeviceFolderStamp(), (std::uint32_t{vendorId} << 16) | productId))
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  if (!throttle_.ShouldEnumerate(now.count(), DeviceFolderStamp(),
+                                 (std::uint32_t{vendorId} << 16) | productId))
     return paths;
   // hidapi treats 0 as "any"; the console wants exact identifiers.
   hid_device_info* list = hid_enumerate(vendorId, productId);

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "link/UsbSettings.h"
+#include "platform/EnumerateThrottle.h"
 #include "tests/support/FakeHidBackend.h"
 #include "tests/support/VirtualClock.h"
 
@@ -242,6 +243,58 @@ TEST_F(UsbCommTest, UnpluggedProcessorIsFoundAgainByTheReopen) {
   dev.inputQueue.push_back(Report(2, 1, {0x42}));
   Tick();
   EXPECT_EQ(arrived, std::vector<Bytes>{{0x42}});
+}
+
+// A bus whose device folder never shows a change, throttled as the real
+// back end throttles its enumerations.
+class UnstampedBus : public FakeHidBackend {
+ public:
+  explicit UnstampedBus(const Clock& clock) : clock_(clock) {}
+  std::vector<std::string> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override {
+    if (!throttle_.ShouldEnumerate(clock_.NowMs(), 7, (std::uint32_t{vendorId} << 16) | productId))
+      return {};
+    std::vector<std::string> paths = FakeHidBackend::Enumerate(vendorId, productId);
+    throttle_.Record(paths.empty());
+    return paths;
+  }
+
+ private:
+  const Clock& clock_;
+  EnumerateThrottle throttle_;
+};
+
+// Once the processor has been open, the enumerations come only at the
+// reopen's pace; a processor plugged in again without the device folder
+// changing is still found within five seconds, wherever the plug falls.
+TEST(UsbCommReplug, ProcessorPluggedInUnseenByTheFolderIsFoundWithinFiveSeconds) {
+  for (const int plugAfterMs : {0, 1, 275, 549, 2000, 4399}) {
+    SCOPED_TRACE(plugAfterMs);
+    VirtualClock clock;
+    Scheduler scheduler{clock};
+    UnstampedBus bus{clock};
+    DeviceSettings settings;
+    USB_Comm usb{bus, scheduler, settings};
+    usb.ReadProperties({});
+    auto& dev = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
+    const auto runTo = [&](std::int64_t end) {
+      while (clock.NowMs() < end) {
+        clock.Advance(1);
+        scheduler.RunDue();
+        if (usb.IsOpen() && dev.plugged) return;
+      }
+    };
+    runTo(100);
+    ASSERT_TRUE(usb.IsOpen());
+    bus.Unplug(dev);
+    // The reopen finds nothing, and from then on the folder says nothing.
+    while (usb.IsOpen()) runTo(clock.NowMs() + 1);
+    runTo(clock.NowMs() + plugAfterMs);
+    bus.Plug(dev);
+    const std::int64_t plugged = clock.NowMs();
+    runTo(plugged + 5000);
+    EXPECT_TRUE(usb.IsOpen());
+    EXPECT_LE(clock.NowMs() - plugged, 5000);
+  }
 }
 
 TEST_F(UsbCommTest, ReopenDeliversWaitingReportsFirst) {
