@@ -269,6 +269,14 @@ TEST_F(BulkTransfersTest, PageOfTheWrongSizeStoresNothingAndEndsTheRead) {
       ASSERT_GE(a, 0);
       EXPECT_EQ(model().ParamTable.At(kSlotSing, a).Value, page[at] * 250 + page[at + 1]) << block;
     }
+    // The blocks before in order, then the wrong page twice: asked once
+    // more in case its own reply was still on its way, and no further.
+    std::vector<int> pagesAsked;
+    for (const auto& [command, mode, block] : RequestsFrom(0))
+      if (command == BulkTransfers::kReadPage) pagesAsked.push_back(block);
+    std::vector<int> wantPages = c.stored;
+    wantPages.insert(wantPages.end(), {c.block, c.block});
+    EXPECT_EQ(pagesAsked, wantPages);
     EXPECT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 0);
     EXPECT_NE(model().ParamTable.At(kSlotSing, BulkTransfers::kUserLevelAddr).Value, 1);
     ExpectTailRan();

@@ -162,6 +162,45 @@ TEST_F(SendCommandTest, UnansweredRequestsWhileOfflineDoNotCountAgainstTheNextLi
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
+// A reply due in the very millisecond its time-out fires: an event loop
+// may take either first. Taken first, the reply ends the wait; the time-out
+// first, the request goes again and the reply, arriving just after, ends
+// that attempt. Either way the command gets its own data, and the answer to
+// the second attempt, arriving when nothing waits, is taken for no request.
+TEST_F(SendCommandTest, ReplyAndTimeOutInTheSameMillisecond) {
+  struct Case {
+    const char* name;
+    bool timeOutFirst;
+    int requests;
+    std::int64_t resends;
+  };
+  const Case cases[] = {{"reply first", false, 1, 0}, {"time-out first", true, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h_ = std::make_unique<LinkHarness>();
+    h_->Connect();
+    ASSERT_TRUE(link().DeviceOnline);
+    h_->pump.SetTimersFirst(c.timeOutFirst);
+    processor().SetCurrentMode(4);
+    processor().SetLatencyMs(Communications::kReplyTimeoutMs);
+    const std::int64_t start = Now();
+
+    EXPECT_TRUE(link().SendCommand(9, 0, 0));
+
+    EXPECT_EQ(Now() - start, Communications::kReplyTimeoutMs);
+    EXPECT_EQ(Reply(), (Bytes{9, 4}));
+    EXPECT_EQ(processor().RequestCount(9), c.requests);
+    EXPECT_EQ(link().Resends(), c.resends);
+    // Every answer is in; the next command is answered by its own reply.
+    h_->pump.RunFor(2 * Communications::kReplyTimeoutMs);
+    processor().SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+    EXPECT_TRUE(link().SendCommand(11, 1, 256));
+    EXPECT_EQ(Reply(), processor().PageData(1, 1));
+    EXPECT_TRUE(link().DeviceOnline);
+    EXPECT_TRUE(h_->notifier.Messages().empty());
+  }
+}
+
 TEST_F(SendCommandTest, LinkLostDuringTheWaitFailsAtOnceWithoutASecondMessage) {
   processor().SetSilent(true);
   const std::int64_t start = Now();

@@ -22,8 +22,9 @@ void VirtualPump::PumpOnce() {
     clock_.Advance(kIdleStepMs);
   if (clock_.NowMs() > limitMs_) throw std::runtime_error("virtual time limit passed");
   const std::int64_t now = clock_.NowMs();
+  if (timersFirst_) scheduler_.RunDue(now);
   for (VirtualEventSource* s : sources_) s->RunDue(now);
-  scheduler_.RunDue(now);
+  if (!timersFirst_) scheduler_.RunDue(now);
 }
 
 void VirtualPump::RunFor(std::int64_t ms) {

@@ -28,6 +28,10 @@ class VirtualPump : public EventPump {
   void AddSource(VirtualEventSource& source) { sources_.push_back(&source); }
   void SetLimitMs(std::int64_t limit) { limitMs_ = limit; }
   void SetPumpLimit(std::int64_t pumps) { pumpLimit_ = pumps; }
+  // Which runs first when a source event and a timer fall due in the same
+  // millisecond: the sources (input before timers, the default) or the
+  // timers. A real event loop may do either.
+  void SetTimersFirst(bool timersFirst) { timersFirst_ = timersFirst; }
 
   void PumpOnce() override;
   // Pumps until the clock has advanced by ms (events due at the end run).
@@ -43,6 +47,7 @@ class VirtualPump : public EventPump {
   std::int64_t limitMs_ = kDefaultLimitMs;
   std::int64_t pumpLimit_ = std::numeric_limits<std::int64_t>::max();
   std::int64_t pumps_ = 0;
+  bool timersFirst_ = false;
 };
 
 }  // namespace brelix
