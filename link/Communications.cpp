@@ -67,6 +67,7 @@ class Communications::Registration {
     if (link_.onWire_ == &request_) {
       link_.onWire_ = &link_.orphan_;
       link_.orphan_.state = Request::State::OnWire;
+      link_.orphan_.sentOnline = request_.sentOnline;
       link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, false);
       link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, true);
     }
@@ -125,6 +126,7 @@ void Communications::Dispatch() {
   onWire_ = next;
   next->state = Request::State::OnWire;
   --next->attemptsLeft;
+  next->sentOnline = DeviceOnline;
   scheduler_.SetEnabled(next->timeOuter, false);
   scheduler_.SetEnabled(next->timeOuter, true);
   Transmit(*next);
@@ -155,11 +157,17 @@ void Communications::TimeOuter_Timer(Request& request) {
   scheduler_.SetEnabled(request.timeOuter, false);
   if (onWire_ != &request) return;
   onWire_ = nullptr;
-  // Only an online processor that stops answering is lost.
-  if (DeviceOnline) ++silentRequests_;
+  // Only an online processor that stops answering is lost. A request sent
+  // while offline is tried once, even when the processor identified itself
+  // meanwhile: it was never a request of that link.
+  const bool online = request.sentOnline && DeviceOnline;
+  if (online) ++silentRequests_;
   if (&request == &orphan_) {
     Finish(request, false);
-  } else if (request.attemptsLeft > 0 && DeviceOnline && silentRequests_ < kMaxAttempts) {
+  } else if (!request.sentOnline) {
+    Finish(request, false);
+    if (!DeviceOnline) GoOffline();
+  } else if (request.attemptsLeft > 0 && online && silentRequests_ < kMaxAttempts) {
     // Behind every command issued before this time-out, but ahead of a
     // newer write of the same parameter: the processor may have taken this
     // write already (only its reply was lost), and sent after the newer one
@@ -249,7 +257,8 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
     AcceptIdentification(data);
     return;
   }
-  if (onWire_ == nullptr) return;
+  // A request sent before the link came up gets no answer of the link's.
+  if (onWire_ == nullptr || !onWire_->sentOnline) return;
   Request& answered = *onWire_;
   onWire_ = nullptr;
   silentRequests_ = 0;

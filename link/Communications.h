@@ -103,6 +103,9 @@ class Communications : private ReplyParser::Events {
     CommandFrame::Span secret;
     State state = State::Queued;
     int attemptsLeft = kMaxAttempts;
+    // The link was up when the frame last went out: only then may the
+    // request be tried again or count against the processor.
+    bool sentOnline = false;
     bool accepted = false;
     Scheduler::TimerId timeOuter = 0;
     std::vector<std::uint8_t> reply;

@@ -146,6 +146,30 @@ TEST_F(SendCommandTest, CommandSentOfflineIsTriedOnceSilently) {
   EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
 }
 
+// Whether a command may be tried again is settled when it goes out: the
+// processor identifying itself during the wait does not make a command sent
+// offline a command of the new link, and its failure leaves that link up.
+TEST_F(SendCommandTest, CommandSentOfflineStaysTriedOnceWhenTheProcessorIdentifiesDuringItsWait) {
+  for (const int identifyAtMs : {1, 300, 597}) {
+    SCOPED_TRACE(identifyAtMs);
+    h_ = std::make_unique<LinkHarness>();
+    ASSERT_FALSE(link().DeviceOnline);
+    After(identifyAtMs, [&] { link().SendFrame(h_->SearchFrame()); });
+    const std::int64_t start = Now();
+
+    EXPECT_FALSE(link().SendCommand(9, 0, 0));
+
+    EXPECT_EQ(Now() - start, 600);
+    EXPECT_EQ(processor().RequestCount(9), 1);
+    EXPECT_TRUE(link().DeviceOnline);
+    EXPECT_EQ(h_->ui.caption, "Brelix_Series - Connected");
+    EXPECT_TRUE(h_->notifier.Messages().empty());
+    // The next command belongs to the link and gets its own reply.
+    EXPECT_TRUE(link().SendCommand(9, 0, 0));
+    EXPECT_EQ(processor().RequestCount(9), 2);
+  }
+}
+
 // Requests that went unanswered while offline say nothing about the
 // processor that answers after connecting: its first lost request is
 // simply retried.
