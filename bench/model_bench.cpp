@@ -12,6 +12,7 @@
 #include "link/UndoRedo.h"
 #include "model/GlobalValue.h"
 #include "platform/Clock.h"
+#include "platform/Notifier.h"
 #include "platform/Scheduler.h"
 
 namespace brelix {
@@ -29,6 +30,11 @@ class OfflineSender final : public ParamSender {
   bool SendParamFor(std::int32_t, std::int32_t) override { return false; }
 };
 
+class SilentNotifier final : public Notifier {
+ protected:
+  MsgAnswer Ask(const MessageRequest&) override { return MsgAnswer::Ok; }
+};
+
 struct UndoFixture {
   UndoFixture() { gv->InitParamTable(); }
   std::unique_ptr<GlobalValue> gv = std::make_unique<GlobalValue>();
@@ -37,7 +43,8 @@ struct UndoFixture {
   OfflineSender sender;
   NullBusyUi ui;
   BusyState busy{ui};
-  UndoRedo undo{*gv, scheduler, sender, busy};
+  SilentNotifier notifier;
+  UndoRedo undo{*gv, scheduler, sender, busy, notifier};
 };
 
 void BM_SaveUndoSnapshot(benchmark::State& state) {

@@ -34,6 +34,12 @@ std::int32_t BulkTransfers::GetReplyWord(std::span<const std::uint8_t> data, std
   return data[i] * 250 + data[i + 1];
 }
 
+std::int32_t BulkTransfers::GetReplyValue(std::span<const std::uint8_t> data, std::size_t i) {
+  // A high byte of 250..252 reads as 62500..63252, which no request frame
+  // can carry: stored as it came, the value could never be sent back.
+  return std::min(GetReplyWord(data, i), CommandFrame::kMaxWordValue);
+}
+
 bool BulkTransfers::IsPageExcluded(int block) {
   return block == kBlockMic3 || block == kBlockSurr || block == kBlockCenter ||
          block == kBlockRecordR;
@@ -54,7 +60,7 @@ void BulkTransfers::DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlo
   slot.Bypass = ToVbBool(freq >= kBypassOffset);
   if (freq >= kBypassOffset) freq -= kBypassOffset;
   slot.Freq = std::min(freq, kMaxFreq);
-  slot.Gain = GetReplyWord(record, 4);
+  slot.Gain = GetReplyValue(record, 4);
   slot.Q = std::min(GetReplyWord(record, 6), kMaxQ);
 }
 
@@ -136,7 +142,7 @@ bool BulkTransfers::ReadPage(std::int32_t mode, int block, std::int32_t readComm
       DecodeBand(data.subspan(i).first<8>(), slot);
       i += 8;
     } else {
-      slot.Value = GetReplyWord(data, i);
+      slot.Value = GetReplyValue(data, i);
       i += 2;
     }
   }

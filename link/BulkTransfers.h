@@ -68,6 +68,8 @@ class BulkTransfers {
 
   // data[i] * 250 + data[i + 1].
   static std::int32_t GetReplyWord(std::span<const std::uint8_t> data, std::size_t i);
+  // A value of a page: the word, kept to what a request frame can carry.
+  static std::int32_t GetReplyValue(std::span<const std::uint8_t> data, std::size_t i);
   static bool IsPageExcluded(int block);
   // Slot 1 := slot 0 for every address not kept per setting.
   static void SyncSharedSlots(ParamSlotTable& table);

@@ -15,6 +15,7 @@ class CommParamSender final : public ParamSender {
   bool Online() const override;
   bool SendParam(std::int32_t address) override;
   bool SendParamFor(std::int32_t address, std::int32_t setting) override;
+  bool CanSendParam(std::int32_t address, std::optional<std::int32_t> setting) const override;
 
  private:
   Communications& link_;

@@ -117,6 +117,12 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector, st
   return false;
 }
 
+bool Communications::CanBuild(std::int32_t command, std::int32_t selector, std::int32_t address,
+                              std::optional<std::int32_t> setting) const {
+  std::int32_t frameMode = NextFrameMode;
+  return CommandFrame::Build(model_, command, selector, address, frameMode, setting).has_value();
+}
+
 void Communications::Dispatch() {
   if (onWire_ != nullptr || queue_.empty()) return;
   Request* next = queue_.front();

@@ -59,6 +59,10 @@ class Communications : private ReplyParser::Events {
   // CommandFrame::Build (command 0 for another setting than BassMode).
   bool SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
                    std::optional<std::int32_t> setting = std::nullopt);
+  // The frame SendCommand would build for these arguments can be built.
+  // Sends nothing and leaves NextFrameMode as it is.
+  bool CanBuild(std::int32_t command, std::int32_t selector, std::int32_t address,
+                std::optional<std::int32_t> setting = std::nullopt) const;
   // Hands bytes to the transport as they are; its result is not awaited.
   bool SendFrame(std::span<const std::uint8_t> frame);
   // One input report's payload.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace brelix {
 
@@ -18,6 +19,16 @@ class ParamSender {
   // The same with the values (and setting number) of `setting` for an
   // address below 2048, whatever the current setting is.
   virtual bool SendParamFor(std::int32_t address, std::int32_t setting) = 0;
+  // The frame of SendParam (or of SendParamFor with `setting`) can be
+  // built: every value of the address is one a frame can carry. Sends
+  // nothing. A send of an address that cannot be built fails without
+  // touching the link; runs of sends ask first, so that such an address is
+  // not taken for a lost link. A sender that builds no frames can send
+  // anything.
+  virtual bool CanSendParam(std::int32_t /*address*/,
+                            std::optional<std::int32_t> /*setting*/) const {
+    return true;
+  }
 };
 
 }  // namespace brelix

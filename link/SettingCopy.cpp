@@ -2,6 +2,7 @@
 
 #include "link/BusyScope.h"
 #include "link/ParamSender.h"
+#include "link/UnsentValues.h"
 #include "model/GlobalValue.h"
 #include "platform/Notifier.h"
 
@@ -16,15 +17,21 @@ void SettingCopy::CopyModeData() {
   for (int a = 0; a < kFirstCommonAddr; ++a)
     model_.ParamTable.At(other, a) = model_.ParamTable.At(current, a);
 
+  UnsentValues unsent;
   if (sender_.Online()) {
     BusyScope busy(busy_);
     // Addresses from 2048 up live in slot 0 only and are never kept per
     // setting, so the page addresses are all there is to send.
     for (int a = 0; a < kFirstCommonAddr; ++a) {
       if (model_.ParamTable.At(kSlotSing, a).PerMode == kFalse) continue;
+      if (!sender_.CanSendParam(a, other)) {
+        unsent.Add(a);
+        continue;
+      }
       if (!sender_.SendParamFor(a, other)) return;
     }
   }
+  unsent.Report(notifier_);
   notifier_.Show(kDone, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 

@@ -2,6 +2,7 @@
 
 #include "link/BusyScope.h"
 #include "link/ParamSender.h"
+#include "link/UnsentValues.h"
 #include "model/GlobalValue.h"
 
 namespace brelix {
@@ -27,11 +28,13 @@ bool BandDiffers(const ParamSlot& s, const UndoRedo::Fields& f) {
 
 }  // namespace
 
-UndoRedo::UndoRedo(GlobalValue& model, Scheduler& scheduler, ParamSender& sender, BusyState& busy)
+UndoRedo::UndoRedo(GlobalValue& model, Scheduler& scheduler, ParamSender& sender, BusyState& busy,
+                   Notifier& notifier)
     : model_(model),
       scheduler_(scheduler),
       sender_(sender),
       busy_(busy),
+      notifier_(notifier),
       ring_(std::make_unique<std::array<Snapshot, kSnapshotCount>>()) {
   tmrMoveTimeout = scheduler_.AddTimer(kBurstTimeoutMs, [this] { UndoBurstActive = false; });
 }
@@ -74,17 +77,22 @@ void UndoRedo::UndoEdit() {
   if (UndoPos < 0) return;
   TakeSnapshot(true);
   --UndoPos;
-  RestoreUndoSnapshot(UndoPos);
+  UnsentValues unsent;
+  RestoreSnapshot(UndoPos, unsent);
   --UndoPos;
   refresh_->RefreshControlsFromTable();
+  // The box runs the event loop: the history and the window are settled.
+  unsent.Report(notifier_);
 }
 
 void UndoRedo::RedoEdit() {
   UndoBurstActive = false;
   if (UndoTop < 0 || UndoPos + 2 > UndoTop) return;
-  RestoreUndoSnapshot(UndoPos + 2);
+  UnsentValues unsent;
+  RestoreSnapshot(UndoPos + 2, unsent);
   ++UndoPos;
   refresh_->RefreshControlsFromTable();
+  unsent.Report(notifier_);
 }
 
 void UndoRedo::SaveUndoSnapshot(int n) {
@@ -101,6 +109,12 @@ void UndoRedo::ShiftUndoSnapshots() {
 }
 
 void UndoRedo::RestoreUndoSnapshot(int n) {
+  UnsentValues unsent;
+  RestoreSnapshot(n, unsent);
+  unsent.Report(notifier_);
+}
+
+void UndoRedo::RestoreSnapshot(int n, UnsentValues& unsent) {
   if (n < 0 || n >= kSnapshotCount) return;
   BusyScope busy(busy_);
   const Snapshot& snap = (*ring_)[Physical(n)];
@@ -124,7 +138,11 @@ void UndoRedo::RestoreUndoSnapshot(int n) {
       cur.Value = f.Value;
       if (shared) model_.ParamTable.At(other, a).Value = f.Value;
     }
-    if (sending && sender_.Online()) sending = sender_.SendParam(a);
+    if (!sending || !sender_.Online()) continue;
+    if (sender_.CanSendParam(a, std::nullopt))
+      sending = sender_.SendParam(a);
+    else
+      unsent.Add(a);
   }
 }
 

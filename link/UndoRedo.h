@@ -13,7 +13,9 @@ namespace brelix {
 
 class BusyState;
 class GlobalValue;
+class Notifier;
 class ParamSender;
+class UnsentValues;
 
 // What the undo history asks of the main window after a restore.
 class UndoRefresh {
@@ -50,7 +52,8 @@ class UndoRedo final : public UndoPoints, public UndoHistory {
   };
   using Snapshot = std::array<Fields, kUndoAddrCount>;
 
-  UndoRedo(GlobalValue& model, Scheduler& scheduler, ParamSender& sender, BusyState& busy);
+  UndoRedo(GlobalValue& model, Scheduler& scheduler, ParamSender& sender, BusyState& busy,
+           Notifier& notifier);
   ~UndoRedo() override;
   UndoRedo(const UndoRedo&) = delete;
   UndoRedo& operator=(const UndoRedo&) = delete;
@@ -71,6 +74,8 @@ class UndoRedo final : public UndoPoints, public UndoHistory {
 
   void SaveUndoSnapshot(int n);
   // Writes snapshot n back into the current setting and sends what changed.
+  // An address whose values no frame can carry is skipped and named to the
+  // user at the end; a failed send ends the sending.
   void RestoreUndoSnapshot(int n);
   // Snapshot i := snapshot i + 1 for i = 0..28 (the oldest is dropped).
   void ShiftUndoSnapshots();
@@ -87,11 +92,13 @@ class UndoRedo final : public UndoPoints, public UndoHistory {
   void TakeSnapshot(bool keepTop);
   int Physical(int n) const { return (base_ + n) % kSnapshotCount; }
   int CurrentSlot() const;
+  void RestoreSnapshot(int n, UnsentValues& unsent);
 
   GlobalValue& model_;
   Scheduler& scheduler_;
   ParamSender& sender_;
   BusyState& busy_;
+  Notifier& notifier_;
   NullUndoRefresh nullRefresh_;
   UndoRefresh* refresh_ = &nullRefresh_;
   // Allocated once; the shift rotates the ring instead of moving 1.4 MB.

@@ -16,7 +16,7 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       sender_(*link_, *model_),
       editSender_(parts.sender ? *parts.sender : sender_),
       busy_(transferUi_),
-      history_(std::make_unique<UndoRedo>(*model_, scheduler_, editSender_, busy_)),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, editSender_, busy_, notifier_)),
       undo_(parts.undo ? parts.undo : history_.get()),
       curve_(std::make_unique<CurveModule>(
           CurveServices{*model_, scheduler_, editSender_, *undo_, busy_})),

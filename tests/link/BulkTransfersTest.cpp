@@ -6,6 +6,10 @@
 #include <tuple>
 #include <vector>
 
+#include "link/CommParamSender.h"
+#include "link/CommandFrame.h"
+#include "link/SettingCopy.h"
+#include "link/UndoRedo.h"
 #include "tests/support/SupervisedLinkHarness.h"
 
 namespace brelix {
@@ -234,6 +238,73 @@ TEST_F(BulkTransfersTest, BandRecordsOfAPageAreDecodedIntoSlotZero) {
   EXPECT_EQ(s.Bypass, kTrue);
   EXPECT_EQ(s.Gain, 50);
   EXPECT_EQ(s.Q, 70);
+}
+
+// A high byte of 250..252 makes a word of 62500..63252, which the reply
+// can carry and no request frame can: such a value is kept to 62499 as it
+// is read, so whatever the console holds it can send back. Undo and the
+// setting copy then send every address, online, without a message.
+TEST_F(BulkTransfersTest, WordsNoFrameCanCarryAreKeptSendableAsTheyAreRead) {
+  const auto [plain, plainAt] = FirstRecord(0, false);
+  const auto [band, bandAt] = FirstRecord(1, true);
+  const auto [common, commonAt] = FirstRecord(10, false);
+  ASSERT_GE(plain, 0);
+  ASSERT_GE(band, 0);
+  ASSERT_GE(common, 0);
+  const auto put = [&](int block, std::size_t at, std::uint8_t hi, std::uint8_t lo) {
+    Bytes& page = processor().PageData(0, block);
+    page[at] = hi;
+    page[at + 1] = lo;
+  };
+  put(0, plainAt, 250, 0);      // 62500
+  put(1, bandAt + 4, 252, 2);   // gain 63002
+  put(10, commonAt, 251, 249);  // 63000
+  ConnectAndRead();
+  ASSERT_TRUE(h_->notifier.Messages().empty());
+
+  EXPECT_EQ(model().ParamTable.At(kSlotSing, plain).Value, CommandFrame::kMaxWordValue);
+  EXPECT_EQ(model().ParamTable.At(kSlotSing, band).Gain, CommandFrame::kMaxWordValue);
+  EXPECT_EQ(model().ParamTable.At(kSlotSing, common).Value, CommandFrame::kMaxWordValue);
+  for (int a = 0; a < kParamCount; ++a) {
+    if (model().ParamTable.At(kSlotSing, a).Used == kFalse) continue;
+    for (int slot : {kSlotSing, kSlotDisco}) {
+      if (a >= kFirstCommonAddr && slot == kSlotDisco) continue;
+      ASSERT_TRUE(link().CanBuild(0, slot, a, slot)) << a << " setting " << slot;
+    }
+  }
+
+  // Undo of edits at those addresses and after them sends every one.
+  CommParamSender sender(link(), model());
+  UndoRedo undo(model(), h_->scheduler, sender, h_->busy, h_->notifier);
+  const int later = FirstRecord(4, false).first;
+  ASSERT_GT(later, band);
+  model().BassMode = kSlotSing;
+  undo.PushUndo();
+  model().ParamTable.At(kSlotSing, plain).Value = 100;
+  model().ParamTable.At(kSlotSing, band).Gain = 250;
+  model().ParamTable.At(kSlotSing, later).Value += 1;
+  const std::size_t before = processor().FramesWithCommand(0).size();
+  undo.UndoEdit();
+  std::vector<int> sent;
+  const auto writes = processor().FramesWithCommand(0);
+  for (std::size_t i = before; i < writes.size(); ++i)
+    sent.push_back(writes[i][3] * 256 + writes[i][4]);
+  EXPECT_EQ(sent, (std::vector<int>{plain, band, later}));
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+
+  // The setting copy sends every address kept per setting and says done.
+  SettingCopy copy(model(), sender, h_->notifier, h_->busy);
+  h_->notifier.QueueAnswer(MsgAnswer::Yes);
+  const std::size_t copyBefore = processor().FramesWithCommand(0).size();
+  copy.CopyModeData();
+  int perSetting = 0;
+  for (int a = 0; a < kFirstCommonAddr; ++a) perSetting += model().IsPerMode(a) ? 1 : 0;
+  EXPECT_EQ(processor().FramesWithCommand(0).size() - copyBefore,
+            static_cast<std::size_t>(perSetting));
+  ASSERT_EQ(h_->notifier.Messages().size(), 2u);
+  EXPECT_EQ(h_->notifier.Messages()[1].text, SettingCopy::kDone);
+  EXPECT_TRUE(link().DeviceOnline);
 }
 
 TEST_F(BulkTransfersTest, PageOfTheWrongSizeStoresNothingAndEndsTheRead) {

@@ -32,7 +32,7 @@ struct PresetConsole {
   CommParamSender sender{h.link, h.model};
   NullBusyUi busyUi;
   BusyState busy{busyUi};
-  UndoRedo undo{h.model, h.scheduler, sender, busy};
+  UndoRedo undo{h.model, h.scheduler, sender, busy, h.notifier};
   FakeFileStore store;
   FakePresetDialogs dialogs;
   PresetFiles files{h.model, store, dialogs, h.notifier, undo};

@@ -7,6 +7,7 @@
 #include "link/CommParamSender.h"
 #include "link/CommandFrame.h"
 #include "link/SettingCopy.h"
+#include "link/UnsentValues.h"
 #include "tests/support/FakeParamSender.h"
 #include "tests/support/LinkHarness.h"
 #include "tests/support/RecordingBusyUi.h"
@@ -116,6 +117,34 @@ TEST(SettingCopyTest, OnlineFromDiscoSendsThePerSettingAddressesAsSing) {
   for (bool b : busyDuringSends) EXPECT_TRUE(b);
   EXPECT_EQ(c->busyUi.calls, (std::vector<bool>{false, true}));
   EXPECT_EQ(c->h.notifier.Messages().back().text, "完成!");
+}
+
+// Values no frame can carry are named and left out; every other address
+// still goes, the link stays up and the copy says done.
+TEST(SettingCopyTest, ValuesNoFrameCanCarryAreNamedAndTheRestIsSent) {
+  auto c = std::make_unique<CopyConsole>();
+  c->h.Connect();
+  ASSERT_TRUE(c->h.link.DeviceOnline);
+  GlobalValue& gv = c->h.model;
+  gv.ParamTable.At(kSlotDisco, 1024).Value = 62500;
+  gv.ParamTable.At(kSlotDisco, 3).Gain = 63000;
+  const std::size_t before = c->h.processor.FramesWithCommand(0).size();
+
+  c->copy.CopyModeData();
+
+  std::vector<int> want = PerSettingAddresses(gv);
+  std::erase_if(want, [](int a) { return a == 3 || a == 1024 || a >= kFirstCommonAddr; });
+  std::vector<int> sent;
+  const auto frames = c->h.processor.FramesWithCommand(0);
+  for (std::size_t i = before; i < frames.size(); ++i)
+    sent.push_back(frames[i][3] * 256 + frames[i][4]);
+  EXPECT_EQ(sent, want);
+  EXPECT_TRUE(c->h.link.DeviceOnline);
+  const auto& msgs = c->h.notifier.Messages();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[1].text, std::string(UnsentValues::kMessage) + "3, 1024.");
+  EXPECT_EQ(msgs[1].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(msgs[2].text, SettingCopy::kDone);
 }
 
 TEST(SettingCopyTest, FailureAtTheFifthSendEndsWithoutDone) {

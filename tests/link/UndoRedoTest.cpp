@@ -8,6 +8,7 @@
 #include "link/BusyScope.h"
 #include "link/CommParamSender.h"
 #include "link/UndoRedo.h"
+#include "link/UnsentValues.h"
 #include "tests/support/FakeParamSender.h"
 #include "tests/support/LinkHarness.h"
 #include "tests/support/RecordingBusyUi.h"
@@ -55,7 +56,9 @@ class UndoRedoTest : public ::testing::Test {
   RecordingBusyUi busyUi;
   BusyState busy{busyUi};
   CountingRefresh refresh;
-  std::unique_ptr<UndoRedo> undo = std::make_unique<UndoRedo>(*gv, scheduler, sender, busy);
+  RecordingNotifier notifier;
+  std::unique_ptr<UndoRedo> undo =
+      std::make_unique<UndoRedo>(*gv, scheduler, sender, busy, notifier);
 };
 
 TEST_F(UndoRedoTest, WorkedSequenceMovesPositionsAndStates) {
@@ -258,7 +261,7 @@ TEST(UndoRedoLinkTest, UndoOfOneBandGainSendsExactlyOneFrame) {
   CommParamSender sender(h->link, h->model);
   NullBusyUi ui;
   BusyState busy(ui);
-  UndoRedo undo(h->model, h->scheduler, sender, busy);
+  UndoRedo undo(h->model, h->scheduler, sender, busy, h->notifier);
   h->model.BassMode = kSlotDisco;
   undo.PushUndo();
   h->model.ParamTable.At(kSlotDisco, kBand).Gain = 310;
@@ -272,6 +275,43 @@ TEST(UndoRedoLinkTest, UndoOfOneBandGainSendsExactlyOneFrame) {
   EXPECT_EQ(f[2], 1);                   // DISCO
   EXPECT_EQ(f[4], kBand);               // address low byte
   EXPECT_EQ(f[10] * 250 + f[11], 250);  // gain back at 0 dB
+}
+
+// A value no frame can carry is no lost link: the restore sends every
+// other changed address, stays online and names what it could not send.
+TEST(UndoRedoLinkTest, ValuesNoFrameCanCarryAreNamedAndTheRestIsSent) {
+  auto h = std::make_unique<LinkHarness>();
+  h->Connect();
+  ASSERT_TRUE(h->link.DeviceOnline);
+  CommParamSender sender(h->link, h->model);
+  NullBusyUi ui;
+  BusyState busy(ui);
+  UndoRedo undo(h->model, h->scheduler, sender, busy, h->notifier);
+  h->model.BassMode = kSlotSing;
+  ParamSlotTable& t = h->model.ParamTable;
+  t.At(kSlotSing, kPlain).Value = 62500;
+  t.At(kSlotSing, kMainBand).Gain = 63252;
+  undo.PushUndo();
+  t.At(kSlotSing, kBand).Gain = 300;
+  t.At(kSlotSing, kPlain).Value = 7;
+  t.At(kSlotSing, kShared).Value = 8;
+  t.At(kSlotSing, kMainBand).Gain = 200;
+  const std::size_t before = h->processor.FramesWithCommand(0).size();
+
+  undo.UndoEdit();
+
+  std::vector<int> sent;
+  const auto frames = h->processor.FramesWithCommand(0);
+  for (std::size_t i = before; i < frames.size(); ++i)
+    sent.push_back(frames[i][3] * 256 + frames[i][4]);
+  EXPECT_EQ(sent, (std::vector<int>{kBand, kShared}));
+  EXPECT_EQ(t.At(kSlotSing, kPlain).Value, 62500);
+  EXPECT_TRUE(h->link.DeviceOnline);
+  ASSERT_EQ(h->notifier.Messages().size(), 1u);
+  const MessageRequest& m = h->notifier.Messages()[0];
+  EXPECT_EQ(m.text, std::string(UnsentValues::kMessage) + "1024, 1032.");
+  EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+  EXPECT_FALSE(busy.Busy());
 }
 
 }  // namespace

@@ -94,6 +94,9 @@ class SendLedger final : public ParamSender {
   bool SendParamFor(std::int32_t address, std::int32_t setting) override {
     return Noted(address, setting, [&] { return inner_->SendParamFor(address, setting); });
   }
+  bool CanSendParam(std::int32_t address, std::optional<std::int32_t> setting) const override {
+    return inner_ && inner_->CanSendParam(address, setting);
+  }
 
   // What the last send of a place left there: its record when it was
   // reported as done, unknown when it failed. Writes of one place reach the

@@ -321,7 +321,7 @@ struct SoakConsole {
   BulkTransfers transfers{model, link, pump, notifier, busy, transferUi, undoClearing};
   LinkSupervision supervision{link, transfers, model, scheduler, notifier, busy, transferUi};
   SendLedger ledger;
-  UndoRedo undo{model, scheduler, ledger, busy};
+  UndoRedo undo{model, scheduler, ledger, busy, notifier};
   ParamEdit edit{model, undo, ledger};
   SettingCopy copy{model, ledger, notifier, busy};
   NullCurveSliders sliders;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "link/ParamSender.h"
@@ -31,9 +33,16 @@ class FakeParamSender final : public ParamSender {
   bool SendParamFor(std::int32_t address, std::int32_t setting) override {
     return Send({address, setting});
   }
+  // Addresses whose frame cannot be built: a send of one fails and leaves
+  // the link as it is.
+  std::set<std::int32_t> unbuildable;
+  bool CanSendParam(std::int32_t address, std::optional<std::int32_t>) const override {
+    return !unbuildable.contains(address);
+  }
 
  private:
   bool Send(Sent s) {
+    if (unbuildable.contains(s.address)) return false;
     sent.push_back(s);
     if (duringSend) duringSend();
     if (failAt != 0 && static_cast<int>(sent.size()) == failAt) {

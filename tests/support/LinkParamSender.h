@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "link/Communications.h"
 #include "link/ParamSender.h"
@@ -26,6 +27,9 @@ class LinkParamSender : public ParamSender {
     const bool ok = SendParam(address);
     model_.BassMode = keep;
     return ok;
+  }
+  bool CanSendParam(std::int32_t address, std::optional<std::int32_t> setting) const override {
+    return link_.CanBuild(0, setting.value_or(model_.BassMode), address, setting);
   }
 
   int sends = 0;

@@ -47,7 +47,7 @@ class FrmExitSaveTest : public ::testing::Test, public test::DialogRig {
   QString folder = dir.path();
   QtFileStore files;
   FakePresetDialogs dialogs;
-  UndoRedo history{h->model, h->scheduler, sender, busy};
+  UndoRedo history{h->model, h->scheduler, sender, busy, h->notifier};
   PresetFiles presets{h->model, files, dialogs, h->notifier, history};
   std::unique_ptr<FrmExitSave> w = std::make_unique<FrmExitSave>(Context(), presets, folder);
 };
