@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "platform/HidBackend.h"
@@ -82,6 +83,34 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Runs the event loop for settleMs, then for measureMs, and reports the CPU
+// the whole process (every thread) used over the second span as a
+// percentage of one core, and returns the span's wall time. CPU time, not wall time: other work on
+// the machine does not count.
+double MeasureIdle(benchmark::State& state, brelix::ConsoleContext& ctx,
+                   const brelix::QtSchedulerDriver& driver,
+                   const std::function<void()>& measuring = {}, int settleMs = 2000,
+                   int measureMs = 10000) {
+  QEventLoop loop;
+  QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double cpu0 = ProcessCpuSeconds();
+  const long long arms0 = driver.Arms();
+  if (measuring) measuring();
+  const auto wall0 = std::chrono::steady_clock::now();
+  QTimer::singleShot(measureMs, &loop, &QEventLoop::quit);
+  loop.exec();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+  const double cpu = ProcessCpuSeconds() - cpu0;
+  state.SetIterationTime(wall);
+  state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
+  // Each arm of the driver's timer is one wake-up of the event loop.
+  state.counters["timer_wakeups_per_s"] = static_cast<double>(driver.Arms() - arms0) / wall;
+  state.counters["online"] = ctx.Link().DeviceOnline ? 1 : 0;
+  return wall;
+}
+
 // The running console as main() builds it, on the real HID back end with no
 // processor plugged in, left alone: searching, blinking, polling. Reports
 // the CPU the whole process (every thread) used over 10 s of wall time after
@@ -101,20 +130,8 @@ void BM_IdleConsole(benchmark::State& state) {
     brelix::FrmEQ window(ctx);
     driver.Start();
     window.show();
-    QEventLoop loop;
-    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double cpu0 = ProcessCpuSeconds();
-    const auto wall0 = std::chrono::steady_clock::now();
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    const double cpu = ProcessCpuSeconds() - cpu0;
+    MeasureIdle(state, ctx, driver);
     driver.Stop();
-    state.SetIterationTime(wall);
-    state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
-    state.counters["online"] = ctx.Link().DeviceOnline ? 1 : 0;
   }
 }
 BENCHMARK(BM_IdleConsole)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -185,5 +202,55 @@ void BM_SliderEditRoundTrip(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SliderEditRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The running console as main() builds it, connected to the simulated
+// processor behind the fake HID back end, on real time and the real Qt
+// scheduler driver, left alone: keep-alives every second, the USB poll, the
+// reopen twice a second, the curve's blink. The platform is the
+// environment's (offscreen unless QT_QPA_PLATFORM says otherwise). Waits
+// for the connection and the full read, then measures as BM_IdleConsole.
+void BM_IdleConsoleConnected(benchmark::State& state) {
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    brelix::QtClock clock;
+    brelix::QtNotifier notifier;
+    brelix::FakeHidBackend bus;
+    brelix::SimulatedProcessor processor{clock};
+    brelix::SimulatedProcessorHid hid{bus, processor, clock};
+    brelix::ConsoleContext ctx({clock,
+                                [](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
+                                  return std::make_unique<brelix::QtEventPump>(s);
+                                },
+                                notifier, bus, dir.path(), dir.path()});
+    brelix::QtSchedulerDriver driver(ctx.Sched());
+    brelix::FrmEQ window(ctx);
+    driver.Start();
+    window.show();
+    const auto ready = [&] {
+      return ctx.Link().DeviceOnline && processor.RequestCount(14) > 0 && !ctx.Busy().Busy();
+    };
+    QEventLoop connecting;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &connecting, [&] {
+      if (ready()) connecting.quit();
+    });
+    check.start(50);
+    QTimer::singleShot(20000, &connecting, &QEventLoop::quit);
+    connecting.exec();
+    check.stop();
+    if (!ctx.Link().DeviceOnline) {
+      state.SkipWithError("the simulated processor was not found");
+      break;
+    }
+    // The pace on the wire: one keep-alive a second.
+    int keepAlives = 0;
+    const double wall =
+        MeasureIdle(state, ctx, driver, [&] { keepAlives = processor.KeepAlivesReceived(); });
+    state.counters["keep_alives_per_s"] = (processor.KeepAlivesReceived() - keepAlives) / wall;
+    if (!ctx.Link().DeviceOnline) state.SkipWithError("the link was lost while idle");
+    driver.Stop();
+  }
+}
+BENCHMARK(BM_IdleConsoleConnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

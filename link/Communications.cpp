@@ -65,7 +65,7 @@ class Communications::Registration {
     // Its frame is out: the wire stays busy until that reply or its
     // time-out, so the reply cannot pass for the next request's.
     if (link_.onWire_ == &request_) {
-      link_.onWire_ = &link_.orphan_;
+      link_.SetOnWire(&link_.orphan_);
       link_.orphan_.state = Request::State::OnWire;
       link_.orphan_.sentOnline = request_.sentOnline;
       link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, false);
@@ -129,13 +129,18 @@ void Communications::Dispatch() {
   queue_.pop_front();
   // A partly received frame is stale: no request before this one waits.
   parser_.ResetFrame();
-  onWire_ = next;
+  SetOnWire(next);
   next->state = Request::State::OnWire;
   --next->attemptsLeft;
   next->sentOnline = DeviceOnline;
   scheduler_.SetEnabled(next->timeOuter, false);
   scheduler_.SetEnabled(next->timeOuter, true);
   Transmit(*next);
+}
+
+void Communications::SetOnWire(Request* request) {
+  onWire_ = request;
+  transport_.SetReplyAwaited(request != nullptr);
 }
 
 void Communications::Transmit(const Request& request) {
@@ -147,7 +152,7 @@ void Communications::FinishWhileClosing(Request& request) {
   // Every wait ends at once; the attempts left still go out while the
   // processor counts as online.
   std::erase(queue_, &request);
-  if (onWire_ == &request) onWire_ = nullptr;
+  if (onWire_ == &request) SetOnWire(nullptr);
   scheduler_.SetEnabled(request.timeOuter, false);
   while (request.attemptsLeft > 0 && DeviceOnline) {
     if (onWire_ == nullptr) parser_.ResetFrame();
@@ -162,7 +167,7 @@ void Communications::FinishWhileClosing(Request& request) {
 void Communications::TimeOuter_Timer(Request& request) {
   scheduler_.SetEnabled(request.timeOuter, false);
   if (onWire_ != &request) return;
-  onWire_ = nullptr;
+  SetOnWire(nullptr);
   // Only an online processor that stops answering is lost. A request sent
   // while offline is tried once, even when the processor identified itself
   // meanwhile: it was never a request of that link.
@@ -219,7 +224,7 @@ void Communications::GoOffline() {
 
 void Communications::AbandonReplies() {
   if (onWire_ != nullptr) Finish(*onWire_, false);
-  onWire_ = nullptr;
+  SetOnWire(nullptr);
   for (Request* r : queue_) Finish(*r, false);
   queue_.clear();
   silentRequests_ = 0;
@@ -266,7 +271,7 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
   // A request sent before the link came up gets no answer of the link's.
   if (onWire_ == nullptr || !onWire_->sentOnline) return;
   Request& answered = *onWire_;
-  onWire_ = nullptr;
+  SetOnWire(nullptr);
   silentRequests_ = 0;
   answered.reply.assign(data.begin(), data.end());
   Finish(answered, true);

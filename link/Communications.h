@@ -122,6 +122,9 @@ class Communications : private ReplyParser::Events {
 
   // Sends the next queued request when none awaits its reply.
   void Dispatch();
+  // The request whose reply is awaited (none: nullptr); the transport is
+  // told whether one is.
+  void SetOnWire(Request* request);
   void Transmit(const Request& request);
   void FinishWhileClosing(Request& request);
   void TimeOuter_Timer(Request& request);

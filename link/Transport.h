@@ -16,6 +16,9 @@ class Transport {
 
   virtual ~Transport() = default;
   virtual bool SendData(std::span<const std::uint8_t> data) = 0;
+  // The link awaits the reply to a request: input is wanted promptly. Told
+  // at every change; a transport that delivers input at once ignores it.
+  virtual void SetReplyAwaited(bool /*awaited*/) {}
 
   void SetDataArrival(DataArrivalHandler handler) { dataArrival_ = std::move(handler); }
 

@@ -8,7 +8,10 @@
 namespace brelix {
 
 USB_Comm::USB_Comm(HidBackend& backend, Scheduler& scheduler, DeviceSettings& settings)
-    : backend_(backend), scheduler_(scheduler), settings_(settings) {
+    : backend_(backend),
+      scheduler_(scheduler),
+      settings_(settings),
+      reopenedMs_(scheduler.clock().NowMs()) {
   timer1_ = scheduler_.AddTimer(kIdlePollIntervalMs, [this] { Timer1_Timer(); });
 }
 
@@ -72,10 +75,28 @@ void USB_Comm::Terminate() {
   FollowOpenState();
 }
 
+int USB_Comm::PollInterval() const {
+  const bool searching = handleState_ == HandleState::NeverOpened || inputReportLength_ == 0;
+  int interval = kIdlePollIntervalMs;
+  if (device_ != nullptr && replyAwaited_) interval = kPollIntervalMs;
+  // Closed after a find: only the reopen has work to do.
+  if (device_ == nullptr && !searching) interval = kReopenMs;
+  // Searching, every tick looks anyway: the reopen waits for the next one.
+  if (searching) return interval;
+  const std::int64_t toReopen = reopenedMs_ + kReopenMs - scheduler_.clock().NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(toReopen, 1, interval));
+}
+
 void USB_Comm::FollowOpenState() {
-  const int wanted = device_ != nullptr ? kPollIntervalMs : kIdlePollIntervalMs;
+  const int wanted = PollInterval();
   // Setting the interval of a running timer restarts it: only on a change.
   if (scheduler_.Interval(timer1_) != wanted) scheduler_.SetInterval(timer1_, wanted);
+}
+
+void USB_Comm::SetReplyAwaited(bool awaited) {
+  if (replyAwaited_ == awaited) return;
+  replyAwaited_ = awaited;
+  FollowOpenState();
 }
 
 bool USB_Comm::Connect() {
@@ -166,8 +187,10 @@ void USB_Comm::Timer1_Timer() {
   // Off for the whole tick: a DataArrival handler may run a reply wait that
   // drives the scheduler, and ticks must not overlap.
   scheduler_.SetEnabled(timer1_, false);
+  // Counted in time: the poll's pace changes with what is expected.
+  const std::int64_t now = scheduler_.clock().NowMs();
   usbplugticks = static_cast<std::int16_t>(
-      usbplugticks + (device_ != nullptr ? 1 : kIdlePollIntervalMs / kPollIntervalMs));
+      std::min<std::int64_t>((now - reopenedMs_) / kPollIntervalMs, kReopenTicks + 1));
   if (usbplugticks > kReopenTicks) {
     // Closing drops whatever the system still buffers for the handle, so
     // hand over what is waiting first.
@@ -175,12 +198,14 @@ void USB_Comm::Timer1_Timer() {
     Terminate();
     Connect();
     usbplugticks = 0;
+    reopenedMs_ = now;
   }
   if (handleState_ == HandleState::NeverOpened || inputReportLength_ == 0) {
     Connect();
   } else {
     DrainInputReports();
   }
+  FollowOpenState();
   scheduler_.SetEnabled(timer1_, true);
 }
 

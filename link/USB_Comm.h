@@ -19,12 +19,16 @@ namespace brelix {
 
 // The USB control: finds the processor by its identifiers, writes frames to
 // it as output reports (identifier 1, length, payload, zeros) and polls its
-// input reports (identifier 2, length, payload) every 5 ms, raising
-// DataArrival with each payload. It closes and reopens the device about
-// twice a second, which is how a processor that was unplugged is found again.
-// With no device open there is nothing to read, and the poll slows to
-// kIdlePollIntervalMs (each such tick counting as that many 5 ms ticks
-// towards the reopen), so a console without its processor stays idle.
+// input reports (identifier 2, length, payload) every 5 ms while the link
+// awaits a reply, raising DataArrival with each payload. It closes and
+// reopens the device every 505 ms (101 ticks' worth of time), which is how a
+// processor that was unplugged is found again.
+// Each poll tick wakes the whole program, so the poll runs only as fast as
+// something is expected: every kIdlePollIntervalMs while the device is open
+// and no reply is awaited (keep-alive answers and the processor's own
+// signals have time), and while it has never been found (each tick looks
+// for it); with the device closed after a find there is nothing to read or
+// look for, and the next tick is the reopen.
 class USB_Comm : public Transport {
  public:
   using ConnectResultHandler = std::function<void(bool)>;
@@ -33,6 +37,7 @@ class USB_Comm : public Transport {
   static constexpr int kIdlePollIntervalMs = 50;
   // Timer1 reopens the device when usbplugticks exceeds this.
   static constexpr int kReopenTicks = 100;
+  static constexpr int kReopenMs = (kReopenTicks + 1) * kPollIntervalMs;
   // Wait for each input report while the poll timer drains them.
   static constexpr int kPollReadWaitMs = 1;
   // A report must hold its identifier, the length byte and one payload
@@ -80,13 +85,14 @@ class USB_Comm : public Transport {
   // Sends the bytes as the payloads of consecutive output reports; True
   // when every report was written.
   bool SendData(std::span<const std::uint8_t> DataArray) override;
+  void SetReplyAwaited(bool awaited) override;
   // A polled read of one input report (identifier dropped), for users that
   // switch AutoReadData off; False at once while it is on.
   bool ReadData(std::vector<std::uint8_t>& DataArray);
 
   void SetConnectResult(ConnectResultHandler handler) { connectResult_ = std::move(handler); }
 
-  // 5 ms ticks of the poll timer since the last reopen.
+  // 5 ms ticks' worth of time since the last reopen, as of the last tick.
   std::int16_t usbplugticks = 0;
 
   Scheduler::TimerId Timer1() const { return timer1_; }
@@ -114,8 +120,10 @@ class USB_Comm : public Transport {
   HidBackend::ReadResult ReadReport(int timeoutMs);
   void DrainInputReports();
   void DeliverReport(std::size_t length);
-  // The poll interval for whether a device is open.
+  // The poll interval for the device's state and the link's wants, cut
+  // short so that a tick falls on the reopen.
   void FollowOpenState();
+  int PollInterval() const;
 
   HidBackend& backend_;
   Scheduler& scheduler_;
@@ -133,6 +141,9 @@ class USB_Comm : public Transport {
   std::string devicePath_;
   std::vector<std::uint8_t> readBuffer_;
   std::vector<std::uint8_t> writeBuffer_;
+  bool replyAwaited_ = false;
+  // When the device was last reopened (or the control created).
+  std::int64_t reopenedMs_ = 0;
 };
 
 }  // namespace brelix

@@ -69,10 +69,11 @@ class UsbCommSimulatedProcessorTest : public ::testing::Test {
   std::vector<Bytes> chunks;
 };
 
+// No reply is awaited for a keep-alive: its answer is read at the slow pace.
 TEST_F(UsbCommSimulatedProcessorTest, KeepAliveIsAnswered) {
   ASSERT_TRUE(usb.IsOpen());
   ASSERT_TRUE(usb.SendData(Bytes{ReplyParser::kKeepAlive}));
-  pump.RunFor(20);
+  pump.RunFor(USB_Comm::kIdlePollIntervalMs);
   EXPECT_EQ(processor.KeepAlivesReceived(), 1);
   EXPECT_EQ(events.keepAlives, 1);
 }
@@ -82,6 +83,7 @@ TEST_F(UsbCommSimulatedProcessorTest, LongFrameReachesTheProcessorAndIsAcknowled
   for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>(i % 250);
   const Bytes frame = Request(2, 4, 3, page);
   ASSERT_EQ(frame.size(), 183u);
+  usb.SetReplyAwaited(true);
   ASSERT_TRUE(usb.SendData(frame));
   EXPECT_EQ(hid.device().written.size(), 3u);
   pump.RunFor(20);
@@ -96,6 +98,7 @@ TEST_F(UsbCommSimulatedProcessorTest, LongReplyIsCutIntoInputReports) {
   // The processor hands the reply over whole; the device cuts it to fit.
   processor.SetSplitSize(500);
   const Bytes page = processor.PageData(0, 3);
+  usb.SetReplyAwaited(true);
   ASSERT_TRUE(usb.SendData(Request(1, 0, 3, {})));
   pump.RunFor(20);
   ASSERT_EQ(chunks.size(), 3u);
@@ -108,6 +111,7 @@ TEST_F(UsbCommSimulatedProcessorTest, LongReplyIsCutIntoInputReports) {
 TEST_F(UsbCommSimulatedProcessorTest, FrameAfterReplugGoesThroughTheRetry) {
   bus.Unplug(hid.device());
   bus.Plug(hid.device());
+  usb.SetReplyAwaited(true);
   ASSERT_TRUE(usb.SendData(Request(9, 0, 0, {})));
   pump.RunFor(20);
   EXPECT_EQ(processor.FramesWithCommand(9).size(), 1u);

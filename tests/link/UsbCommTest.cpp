@@ -170,8 +170,9 @@ TEST_F(UsbCommTest, LengthByteBeyondReportIsCut) {
   EXPECT_EQ(arrived[1], (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
-// Nothing open: nothing to read, so the poll slows down, and each slow tick
-// looks for the processor until it has been found once.
+// Nothing open: nothing to read, so the poll is slow, and each slow tick
+// looks for the processor until it has been found once. Open, it stays slow
+// until the link awaits a reply, and then reads every 5 ms.
 TEST_F(UsbCommTest, LooksForTheProcessorEverySlowTickUntilFound) {
   EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kIdlePollIntervalMs);
   RunFor(500);
@@ -180,6 +181,8 @@ TEST_F(UsbCommTest, LooksForTheProcessorEverySlowTickUntilFound) {
   RunFor(USB_Comm::kIdlePollIntervalMs);
   EXPECT_TRUE(usb.IsOpen());
   EXPECT_EQ(dev.opens, 1);
+  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kIdlePollIntervalMs);
+  usb.SetReplyAwaited(true);
   EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kPollIntervalMs);
   const int before = bus.enumerations;
   dev.inputQueue.push_back(Report(2, 1, {0x42}));
@@ -189,15 +192,23 @@ TEST_F(UsbCommTest, LooksForTheProcessorEverySlowTickUntilFound) {
   EXPECT_EQ(bus.enumerations, before);
 }
 
-// A send that finds the processor between slow ticks starts the fast poll
-// at once: its reply must not wait for the slow tick.
-TEST_F(UsbCommTest, ASendThatFindsTheProcessorStartsTheFastPoll) {
+// The link awaits a reply before its frame goes out: a send that finds the
+// processor between slow ticks has its reply read within a fast tick. Once
+// nothing is awaited, input waits for the next slow tick.
+TEST_F(UsbCommTest, AnAwaitedReplyIsReadWithinAFastTick) {
   RunFor(USB_Comm::kIdlePollIntervalMs + 10);
   auto& dev = AddProcessor();
+  usb.SetReplyAwaited(true);
   ASSERT_TRUE(usb.SendData(Bytes{0xFF}));
   dev.inputQueue.push_back(Report(2, 1, {0x01}));
   RunFor(USB_Comm::kPollIntervalMs);
   EXPECT_EQ(arrived, std::vector<Bytes>{{0x01}});
+  usb.SetReplyAwaited(false);
+  dev.inputQueue.push_back(Report(2, 1, {0x02}));
+  RunFor(USB_Comm::kIdlePollIntervalMs - 1);
+  EXPECT_EQ(arrived.size(), 1u);
+  RunFor(1);
+  EXPECT_EQ(arrived.back(), Bytes{0x02});
 }
 
 // The reopen comes every 101 ticks' worth of time (505 ms), counted from
@@ -229,12 +240,11 @@ TEST_F(UsbCommTest, UnpluggedProcessorIsFoundAgainByTheReopen) {
   EXPECT_EQ(bus.enumerations, 2);
   EXPECT_FALSE(usb.IsOpen());
   EXPECT_EQ(usb.OutputReportLength(), 65u);  // lengths are kept
-  // Closed, the poll slows down but the reopen keeps its pace: the first
-  // slow tick past 100 ticks' worth of time.
-  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kIdlePollIntervalMs);
+  // Closed, there is nothing to read: the next tick is the next reopen,
+  // which keeps its pace.
+  EXPECT_EQ(scheduler.Interval(usb.Timer1()), USB_Comm::kReopenMs);
   bus.Plug(dev);
-  const int slowTicks = 100 / (USB_Comm::kIdlePollIntervalMs / USB_Comm::kPollIntervalMs) + 1;
-  RunFor(slowTicks * USB_Comm::kIdlePollIntervalMs - 1);
+  RunFor(USB_Comm::kReopenMs - 1);
   EXPECT_EQ(bus.enumerations, 2);
   EXPECT_FALSE(usb.IsOpen());
   RunFor(1);
@@ -243,6 +253,17 @@ TEST_F(UsbCommTest, UnpluggedProcessorIsFoundAgainByTheReopen) {
   dev.inputQueue.push_back(Report(2, 1, {0x42}));
   Tick();
   EXPECT_EQ(arrived, std::vector<Bytes>{{0x42}});
+}
+
+TEST_F(UsbCommTest, ReopenDeliversWaitingReportsFirst) {
+  auto& dev = AddProcessor();
+  RunFor(USB_Comm::kReopenMs - 1);
+  ASSERT_EQ(dev.opens, 1);
+  dev.inputQueue.push_back(Report(2, 1, {0x11}));
+  dev.inputQueue.push_back(Report(2, 1, {0x22}));
+  RunFor(1);  // the reopen tick
+  EXPECT_EQ(dev.opens, 2);
+  EXPECT_EQ(arrived, (std::vector<Bytes>{{0x11}, {0x22}}));
 }
 
 // A bus whose device folder never shows a change, throttled as the real
@@ -295,16 +316,6 @@ TEST(UsbCommReplug, ProcessorPluggedInUnseenByTheFolderIsFoundWithinFiveSeconds)
     EXPECT_TRUE(usb.IsOpen());
     EXPECT_LE(clock.NowMs() - plugged, 5000);
   }
-}
-
-TEST_F(UsbCommTest, ReopenDeliversWaitingReportsFirst) {
-  auto& dev = AddProcessor();
-  Tick(100);
-  dev.inputQueue.push_back(Report(2, 1, {0x11}));
-  dev.inputQueue.push_back(Report(2, 1, {0x22}));
-  Tick();  // the reopen tick
-  EXPECT_EQ(dev.opens, 2);
-  EXPECT_EQ(arrived, (std::vector<Bytes>{{0x11}, {0x22}}));
 }
 
 // A handler may run a reply wait that drives the scheduler; the poll tick
