@@ -75,22 +75,30 @@ void USB_Comm::Terminate() {
   FollowOpenState();
 }
 
-int USB_Comm::PollInterval() const {
+USB_Comm::PollPace USB_Comm::NextPoll() const {
   const bool searching = handleState_ == HandleState::NeverOpened || inputReportLength_ == 0;
-  int interval = kIdlePollIntervalMs;
-  if (device_ != nullptr && replyAwaited_) interval = kPollIntervalMs;
-  // Closed after a find: only the reopen has work to do.
-  if (device_ == nullptr && !searching) interval = kReopenMs;
+  if (device_ != nullptr && replyAwaited_) return {kPollIntervalMs, 0};
+  // The slow poll may wait to share a wake-up with another timer (the link
+  // tick), but never past the reopen.
+  constexpr int kSlack = kIdlePollIntervalMs - 1;
   // Searching, every tick looks anyway: the reopen waits for the next one.
-  if (searching) return interval;
+  if (searching) return {kIdlePollIntervalMs, kSlack};
   const std::int64_t toReopen = reopenedMs_ + kReopenMs - scheduler_.clock().NowMs();
-  return static_cast<int>(std::clamp<std::int64_t>(toReopen, 1, interval));
+  if (device_ == nullptr || toReopen <= kIdlePollIntervalMs) {
+    // Closed after a find only the reopen has work to do; either way the
+    // reopen keeps its pace.
+    return {static_cast<int>(std::clamp<std::int64_t>(toReopen, 1, kReopenMs)), 0};
+  }
+  return {kIdlePollIntervalMs,
+          static_cast<int>(std::min<std::int64_t>(kSlack, toReopen - kIdlePollIntervalMs))};
 }
 
 void USB_Comm::FollowOpenState() {
-  const int wanted = PollInterval();
+  const PollPace pace = NextPoll();
   // Setting the interval of a running timer restarts it: only on a change.
-  if (scheduler_.Interval(timer1_) != wanted) scheduler_.SetInterval(timer1_, wanted);
+  if (scheduler_.Interval(timer1_) != pace.intervalMs)
+    scheduler_.SetInterval(timer1_, pace.intervalMs);
+  scheduler_.SetSlack(timer1_, pace.slackMs);
 }
 
 void USB_Comm::SetReplyAwaited(bool awaited) {

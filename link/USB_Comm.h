@@ -120,10 +120,14 @@ class USB_Comm : public Transport {
   HidBackend::ReadResult ReadReport(int timeoutMs);
   void DrainInputReports();
   void DeliverReport(std::size_t length);
-  // The poll interval for the device's state and the link's wants, cut
-  // short so that a tick falls on the reopen.
+  // The poll's pace for the device's state and the link's wants, cut short
+  // so that a tick falls on the reopen.
+  struct PollPace {
+    int intervalMs = 0;
+    int slackMs = 0;
+  };
+  PollPace NextPoll() const;
   void FollowOpenState();
-  int PollInterval() const;
 
   HidBackend& backend_;
   Scheduler& scheduler_;

@@ -90,10 +90,25 @@ void Scheduler::RunDue(std::int64_t now) {
   }
 }
 
+void Scheduler::SetSlack(TimerId id, int slackMs) {
+  Timer* t = Find(id);
+  if (t == nullptr || t->slack == slackMs) return;
+  t->slack = std::max(slackMs, 0);
+  // Less slack may bring the wake-up forward.
+  if (t->enabled) Wake();
+}
+
 std::optional<std::int64_t> Scheduler::NextDue() const {
-  std::optional<std::int64_t> best;
+  std::optional<std::int64_t> firm;
   for (const Timer& t : timers_)
-    if (t.enabled && t.interval > 0 && (!best || t.due < *best)) best = t.due;
+    if (t.enabled && t.interval > 0 && t.slack == 0 && (!firm || t.due < *firm)) firm = t.due;
+  std::optional<std::int64_t> best = firm;
+  for (const Timer& t : timers_) {
+    if (!t.enabled || t.interval <= 0 || t.slack == 0) continue;
+    const bool joins = firm && *firm >= t.due && *firm - t.due <= t.slack;
+    const std::int64_t wake = joins ? *firm : t.due;
+    if (!best || wake < *best) best = wake;
+  }
   return best;
 }
 

@@ -39,7 +39,14 @@ class Scheduler {
   void RunDue(std::int64_t now);
   void RunDue() { RunDue(clock_.NowMs()); }
 
-  // The earliest due time of an enabled timer, if any.
+  // A timer with slack may run up to slackMs after its due time, so that it
+  // shares a wake-up with a timer without slack due within that time (a
+  // poll that joins the link tick): NextDue then names that timer's due
+  // time. A timer due with nothing to join runs on time. 0: none.
+  void SetSlack(TimerId id, int slackMs);
+
+  // When the next wake-up should be: the earliest due time of an enabled
+  // timer, put off by the slack of the timers that have it.
   std::optional<std::int64_t> NextDue() const;
 
   const Clock& clock() const { return clock_; }
@@ -53,6 +60,7 @@ class Scheduler {
   struct Timer {
     TimerId id = 0;
     int interval = 0;
+    int slack = 0;
     bool enabled = false;
     std::int64_t due = 0;
     std::shared_ptr<std::function<void()>> callback;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "link/PresetFormat.h"
+#include "link/USB_Comm.h"
 #include "tests/ui/ConsoleRig.h"
 
 namespace brelix::test {
@@ -67,6 +68,32 @@ TEST(ConsoleEndToEnd, ConnectReadsTheProcessorAndEveryPageShowsIt) {
   rig->pump->RunFor(10000);
   EXPECT_TRUE(rig->Link().DeviceOnline);
   EXPECT_GE(rig->processor.KeepAlivesReceived(), 9);
+}
+
+// Connected and left alone, the console wakes only for the link tick (the
+// USB poll reading with it) and the reopen, while on the wire nothing
+// changes: a keep-alive a second, a reopen every 505 ms. A command's reply
+// is still read within one fast poll of its arrival.
+TEST(ConsoleEndToEnd, ConnectedAndIdleTheConsoleWakesWithTheLinkTickAndKeepsItsPace) {
+  auto rig = std::make_unique<ConsoleRig>();
+  ASSERT_TRUE(rig->ConnectAndRead());
+  rig->pump->RunFor(1000);
+  const int keepAlives = rig->processor.KeepAlivesReceived();
+  const int opens = rig->hid.device().opens;
+  const std::int64_t wakes = rig->pump->PumpCount();
+
+  rig->pump->RunFor(10000);
+
+  EXPECT_TRUE(rig->Link().DeviceOnline);
+  EXPECT_EQ(rig->processor.KeepAlivesReceived() - keepAlives, 10);
+  EXPECT_NEAR(rig->hid.device().opens - opens, 10000.0 / USB_Comm::kReopenMs, 1.0);
+  // About 20 link ticks and 2 reopens a second; the 5 ms poll alone made 200.
+  EXPECT_LE(rig->pump->PumpCount() - wakes, 10 * 25);
+
+  const std::int64_t start = rig->clock.NowMs();
+  ASSERT_TRUE(rig->Link().SendCommand(9, 0, 0));
+  EXPECT_LE(rig->clock.NowMs() - start,
+            SimulatedProcessor::kDefaultLatencyMs + USB_Comm::kPollIntervalMs);
 }
 
 TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconnects) {

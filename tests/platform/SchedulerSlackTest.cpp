@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "platform/Scheduler.h"
+#include "tests/support/VirtualClock.h"
+#include "tests/support/VirtualPump.h"
+
+namespace brelix {
+namespace {
+
+// A poll with slack beside a firm tick of the same interval, started out of
+// phase: each wake-up of the pump is one wake-up of the program.
+struct SlackRig {
+  explicit SlackRig(int phaseMs, int slackMs) {
+    tick = scheduler.AddTimer(
+        50, [this] { ticks.push_back(clock.NowMs()); }, true);
+    clock.Advance(phaseMs);
+    poll = scheduler.AddTimer(
+        50, [this] { polls.push_back(clock.NowMs()); }, true);
+    scheduler.SetSlack(poll, slackMs);
+  }
+  // Distinct times at which anything ran.
+  std::set<std::int64_t> Wakes() const {
+    std::set<std::int64_t> w(ticks.begin(), ticks.end());
+    w.insert(polls.begin(), polls.end());
+    return w;
+  }
+
+  VirtualClock clock;
+  Scheduler scheduler{clock};
+  VirtualPump pump{clock, scheduler};
+  Scheduler::TimerId tick = 0;
+  Scheduler::TimerId poll = 0;
+  std::vector<std::int64_t> ticks;
+  std::vector<std::int64_t> polls;
+};
+
+// Whatever the phase, the poll joins the tick within one period and stays
+// with it; the tick itself never moves.
+TEST(SchedulerSlack, APollWithSlackSharesTheTicksWakeUps) {
+  for (const int phase : {1, 10, 25, 49}) {
+    SCOPED_TRACE(phase);
+    SlackRig rig(phase, 49);
+    rig.pump.RunFor(1000 - phase);
+    ASSERT_EQ(rig.ticks.size(), 20u);
+    for (std::size_t i = 0; i < rig.ticks.size(); ++i) EXPECT_EQ(rig.ticks[i], 50 * (i + 1));
+    // The first poll waits for the tick, late by less than its slack.
+    ASSERT_FALSE(rig.polls.empty());
+    EXPECT_EQ(rig.polls.front(), 100);
+    EXPECT_EQ(rig.Wakes().size(), rig.ticks.size());
+    EXPECT_EQ(rig.polls.size(), rig.ticks.size() - 1);
+  }
+}
+
+// Without slack, or with a tick outside its reach, the poll runs on time.
+TEST(SchedulerSlack, APollRunsOnTimeWithNothingToJoin) {
+  SlackRig firm(10, 0);
+  firm.pump.RunFor(490);
+  EXPECT_EQ(firm.polls.front(), 60);
+  EXPECT_EQ(firm.Wakes().size(), firm.ticks.size() + firm.polls.size());
+
+  SlackRig short_(10, 20);
+  short_.pump.RunFor(490);
+  EXPECT_EQ(short_.polls.front(), 60) << "the tick is 40 ms off, beyond 20 ms of slack";
+
+  SlackRig alone(10, 49);
+  alone.scheduler.SetEnabled(alone.tick, false);
+  alone.pump.RunFor(490);
+  EXPECT_EQ(alone.polls.front(), 60);
+  EXPECT_EQ(alone.polls.size(), 9u);
+}
+
+}  // namespace
+}  // namespace brelix
