@@ -4,10 +4,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -87,6 +90,24 @@ double ProcessCpuSeconds() {
 // the whole process (every thread) used over the second span as a
 // percentage of one core, and returns the span's wall time. CPU time, not wall time: other work on
 // the machine does not count.
+// Counts the paint events of every widget and the pixels they cover.
+class PaintCounter : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      ++paints;
+      const QRect r = static_cast<QPaintEvent*>(event)->rect();
+      pixels += static_cast<long long>(r.width()) * r.height();
+      if (std::getenv("BRELIX_BENCH_PAINTS") != nullptr)
+        std::fprintf(stderr, "paint %s %d,%d %dx%d\n", watched->metaObject()->className(), r.x(),
+                     r.y(), r.width(), r.height());
+    }
+    return false;
+  }
+  long long paints = 0;
+  long long pixels = 0;
+};
+
 double MeasureIdle(benchmark::State& state, brelix::ConsoleContext& ctx,
                    const brelix::QtSchedulerDriver& driver,
                    const std::function<void()>& measuring = {}, int settleMs = 2000,
@@ -96,6 +117,8 @@ double MeasureIdle(benchmark::State& state, brelix::ConsoleContext& ctx,
   loop.exec();
   const double cpu0 = ProcessCpuSeconds();
   const long long arms0 = driver.Arms();
+  PaintCounter painted;
+  qApp->installEventFilter(&painted);
   if (measuring) measuring();
   const auto wall0 = std::chrono::steady_clock::now();
   QTimer::singleShot(measureMs, &loop, &QEventLoop::quit);
@@ -103,7 +126,10 @@ double MeasureIdle(benchmark::State& state, brelix::ConsoleContext& ctx,
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
   const double cpu = ProcessCpuSeconds() - cpu0;
+  qApp->removeEventFilter(&painted);
   state.SetIterationTime(wall);
+  state.counters["paints_per_s"] = static_cast<double>(painted.paints) / wall;
+  state.counters["painted_pixels_per_s"] = static_cast<double>(painted.pixels) / wall;
   state.counters["cpu_percent_of_core"] = 100.0 * cpu / wall;
   // Each arm of the driver's timer is one wake-up of the event loop.
   state.counters["timer_wakeups_per_s"] = static_cast<double>(driver.Arms() - arms0) / wall;
