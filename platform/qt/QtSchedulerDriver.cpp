@@ -1,5 +1,6 @@
 #include "platform/qt/QtSchedulerDriver.h"
 
+#include <QAbstractEventDispatcher>
 #include <algorithm>
 
 namespace brelix {
@@ -9,6 +10,9 @@ QtSchedulerDriver::QtSchedulerDriver(Scheduler& scheduler, QObject* parent)
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &QtSchedulerDriver::Fire);
+  if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+            &QtSchedulerDriver::AboutToBlock);
   scheduler_.SetWakeHook([this] { ArmIfSooner(); });
 }
 
@@ -25,12 +29,18 @@ void QtSchedulerDriver::Stop() {
 }
 
 void QtSchedulerDriver::Fire() {
-  // Armed before the callbacks run: one of them may open a modal box, a
-  // dialog or a menu, whose own event loop must keep firing our timers.
-  if (running_) Arm();
+  ++firing_;
   scheduler_.RunDue();
+  --firing_;
   // The callbacks moved the due times on.
   if (running_) Arm();
+}
+
+void QtSchedulerDriver::AboutToBlock() {
+  // A callback opened a modal box, a dialog or a menu, whose own event loop
+  // is about to sleep: armed first, so it keeps firing our timers. Changes
+  // made in that loop are caught here too, before each sleep.
+  if (firing_ > 0 && running_) Arm();
 }
 
 int QtSchedulerDriver::WaitMs() const {
@@ -46,7 +56,9 @@ void QtSchedulerDriver::Arm() {
 }
 
 void QtSchedulerDriver::ArmIfSooner() {
-  if (!running_) return;
+  // While the callbacks run, the arm after them (or before a nested loop
+  // sleeps) sees every change.
+  if (!running_ || firing_ > 0) return;
   const int waitMs = WaitMs();
   if (timer_.isActive() && timer_.remainingTime() <= waitMs) return;
   timer_.start(waitMs);

@@ -11,11 +11,12 @@ namespace brelix {
 // for the next due timer. The scheduler tells it when a timer becomes due
 // sooner (enabled from a mouse press, say), so it sleeps until the next
 // due time instead of waking on a short fixed period; kMaxWaitMs only
-// bounds a sleep with nothing due. It is re-armed before the due timers
-// run, so a nested event loop that a callback opens (a modal message box,
-// a dialog, a menu) keeps firing it; Qt starts a restarted timer afresh, so
-// its slot being on the stack does not hold it back. Reply waits are served
-// by QtEventPump, which calls the scheduler itself.
+// bounds a sleep with nothing due. It is armed once per wake-up, after the
+// due timers ran; a nested event loop that a callback opens (a modal message
+// box, a dialog, a menu) re-arms it before each of its sleeps, so it keeps
+// firing it there; Qt starts a restarted timer afresh, so its slot being on
+// the stack does not hold it back. Reply waits are served by QtEventPump,
+// which calls the scheduler itself.
 class QtSchedulerDriver : public QObject {
   Q_OBJECT
 
@@ -33,6 +34,7 @@ class QtSchedulerDriver : public QObject {
 
  private:
   void Fire();
+  void AboutToBlock();
   int WaitMs() const;
   void Arm();
   void ArmIfSooner();
@@ -40,6 +42,8 @@ class QtSchedulerDriver : public QObject {
   Scheduler& scheduler_;
   QTimer timer_;
   bool running_ = false;
+  // Depth of Fire's RunDue (nested through modal loops).
+  int firing_ = 0;
   long long arms_ = 0;
 };
 
