@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/Scheduler.h"
 #include "platform/qt/QtClock.h"
@@ -130,6 +131,44 @@ TEST_P(QtModalScheduler, TimersKeepRunningInsideAModalLoopOpenedByATimer) {
   EXPECT_TRUE(done);
   EXPECT_FALSE(safetyNetUsed) << "the scheduler froze while the modal loop ran";
   EXPECT_TRUE(closedByTimer);
+}
+
+// Inside a dialog that one of our timers opened, something the user does
+// there starts a timer: the dialog's loop wakes for it, long before the
+// only other timer is due.
+TEST(QtModalSchedulerWake, ATimerStartedInsideAModalLoopFiresOnTime) {
+  QApplication app(argc, argv);
+  QtClock clock;
+  Scheduler scheduler(clock);
+  QtSchedulerDriver driver(scheduler);
+  std::vector<std::string> order;
+  bool closedByNear = false;
+  scheduler.AddTimer(
+      2000, [&] { order.push_back("far"); }, true);
+  Scheduler::TimerId nearTimer = 0;
+  nearTimer = scheduler.AddTimer(20, [&] {
+    scheduler.SetEnabled(nearTimer, false);
+    order.push_back("near");
+    closedByNear = CloseOpenModal();
+  });
+  Scheduler::TimerId opener = 0;
+  opener = scheduler.AddTimer(
+      5,
+      [&] {
+        scheduler.SetEnabled(opener, false);
+        // As a click in the dialog would.
+        QTimer::singleShot(10, [&] { scheduler.SetEnabled(nearTimer, true); });
+        QDialog dialog;
+        dialog.exec();
+        order.push_back("closed");
+      },
+      true);
+  QTimer::singleShot(3000, [&] { CloseOpenModal(); });  // a safety net only
+  driver.Start();
+  while (order.size() < 2) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  driver.Stop();
+  EXPECT_EQ(order, (std::vector<std::string>{"near", "closed"}));
+  EXPECT_TRUE(closedByNear);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modals, QtModalScheduler,
