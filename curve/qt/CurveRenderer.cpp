@@ -314,12 +314,21 @@ void CurveRenderer::DrawWaveFrame() {
                          marks.SameButPhase(*marksKey_);
   marksKey_ = std::move(marks);
   QRect changed;
+  // The square of the phase now shown, when a blink before drew it from
+  // the same marks and lines: copied instead of drawn (labels included).
+  BlinkSquare* square = blinkOnly ? &blinkSquares_[marksKey_->phase ? 1 : 0] : nullptr;
+  if (!blinkOnly) blinkSquares_ = {};
   if (blinkOnly) {
     changed = SelectedMarkerArea();
+    const bool kept = square->area == changed;
     QPainter copy(&surfaces_.FrameDC);
     copy.setCompositionMode(QPainter::CompositionMode_Source);
-    copy.drawImage(changed.topLeft(), surfaces_.LinesDC, changed);
+    if (kept)
+      copy.drawImage(changed.topLeft(), square->pixels);
+    else
+      copy.drawImage(changed.topLeft(), surfaces_.LinesDC, changed);
     ++BlinkFrames;
+    if (kept) ++BlinkRepeats;
   } else {
     CurveSurfaces::Copy(surfaces_.FrameDC, surfaces_.LinesDC);
   }
@@ -327,15 +336,18 @@ void CurveRenderer::DrawWaveFrame() {
   // The link tick blinks the marker once a frame has shown it.
   GlobalValue& gv = curve_.Waves.Model();
   if (gv.BlinkTicks == 0) gv.BlinkTicks = 1;
-  {
-    QPainter g(&surfaces_.FrameDC);
-    if (blinkOnly) g.setClipRect(changed);
-    g.setRenderHint(QPainter::Antialiasing, true);
-    int x = 0;
-    int y = 0;
-    DrawMarkers(g, x, y);
-    if (!locked && hasSel) DrawLabels(g, x, y);
-    DrawStamp(g);
+  if (square == nullptr || square->area != changed) {
+    {
+      QPainter g(&surfaces_.FrameDC);
+      if (blinkOnly) g.setClipRect(changed);
+      g.setRenderHint(QPainter::Antialiasing, true);
+      int x = 0;
+      int y = 0;
+      DrawMarkers(g, x, y);
+      if (!locked && hasSel) DrawLabels(g, x, y);
+      DrawStamp(g);
+    }
+    if (square != nullptr) *square = {changed, surfaces_.FrameDC.copy(changed)};
   }
   if (present_) present_(changed);
 }

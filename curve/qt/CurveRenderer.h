@@ -71,6 +71,8 @@ class CurveRenderer : public CurveDrawing {
   std::int64_t LineLayers = 0;
   // Frames that only blinked the selected marker and were drawn around it.
   std::int64_t BlinkFrames = 0;
+  // Of those, the ones that showed a square kept from an earlier blink.
+  std::int64_t BlinkRepeats = 0;
 
  private:
   // What the lines layer was drawn from; the layer is reused while every
@@ -118,6 +120,14 @@ class CurveRenderer : public CurveDrawing {
   std::uint64_t curvesGeneration_ = 1;
   std::optional<LinesKey> linesKey_;
   std::optional<MarksKey> marksKey_;
+  // The selected marker's square as each blink phase showed it, while
+  // nothing but the phase has changed since: the blink alternates two
+  // pictures, and a repeat is a copy.
+  struct BlinkSquare {
+    QRect area;
+    QImage pixels;
+  };
+  std::array<BlinkSquare, 2> blinkSquares_;
 };
 
 }  // namespace brelix

@@ -213,6 +213,38 @@ TEST(CurvePicture, BlinkReusesTheLinesAndEveryFrameEqualsOneDrawnAnew) {
   }
 }
 
+// Left alone, the blink alternates two pictures of the selected marker's
+// square: from the third blink on each is the square kept from the blink
+// two before, and still equals a frame drawn anew in that phase.
+TEST(CurvePicture, RepeatedBlinksShowTheirKeptSquareAndEqualFramesDrawnAnew) {
+  PictureRig p(kBlockMic, 700, 300);
+  CurveRenderer& r = p.widget->Renderer();
+  p.Place(7, 1000.0f, 310);
+  p.rig.link->pump.RunFor(2000);  // the fade is over
+  std::vector<QImage> shown;
+  std::vector<bool> phases;
+  const std::int64_t repeats = r.BlinkRepeats;
+  for (int i = 0; i < 4; ++i) {
+    p.rig.gv().BlinkPhase = !p.rig.gv().BlinkPhase;
+    p.widget->Redraw();
+    shown.push_back(p.Frame().copy());
+    phases.push_back(p.rig.gv().BlinkPhase);
+  }
+  EXPECT_EQ(r.BlinkRepeats - repeats, 2);
+  EXPECT_NE(shown[0], shown[1]);
+  for (int i = 3; i >= 2; --i) {
+    p.rig.gv().BlinkPhase = phases[static_cast<std::size_t>(i)];
+    r.DrawOtherBandCurves();
+    r.DrawWaveFrame();
+    EXPECT_EQ(shown[static_cast<std::size_t>(i)], p.Frame()) << "blink " << i;
+  }
+  // After a frame drawn whole, the next blinks draw their squares again.
+  const std::int64_t before = r.BlinkRepeats;
+  p.rig.gv().BlinkPhase = !p.rig.gv().BlinkPhase;
+  p.widget->Redraw();
+  EXPECT_EQ(r.BlinkRepeats, before);
+}
+
 TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
   const CurveGeometry& g = p.Geo();
