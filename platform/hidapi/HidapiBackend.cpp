@@ -87,20 +87,20 @@ std::uint64_t HidapiBackend::DeviceFolderStamp() {
 }
 
 std::vector<std::string> HidapiBackend::Enumerate(std::uint16_t vendorId, std::uint16_t productId) {
-  std::vector<std::string> paths;
-  if (!initialised_) return paths;
+  if (!initialised_) return {};
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now().time_since_epoch());
   if (!throttle_.ShouldEnumerate(now.count(), DeviceFolderStamp(),
                                  (std::uint32_t{vendorId} << 16) | productId))
-    return paths;
+    return lastPaths_;
+  std::vector<std::string> paths;
   // hidapi treats 0 as "any"; the console wants exact identifiers.
   hid_device_info* list = hid_enumerate(vendorId, productId);
   for (hid_device_info* d = list; d != nullptr; d = d->next)
     if (d->vendor_id == vendorId && d->product_id == productId && d->path != nullptr)
       paths.emplace_back(d->path);
   hid_free_enumeration(list);
-  throttle_.Record(paths.empty());
+  lastPaths_ = paths;
   return paths;
 }
 

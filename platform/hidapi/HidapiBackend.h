@@ -40,6 +40,8 @@ class HidapiBackend : public HidBackend {
   static std::uint64_t DeviceFolderStamp();
 
   EnumerateThrottle throttle_;
+  // What the last enumeration found; it stands while the throttle says so.
+  std::vector<std::string> lastPaths_;
   bool initialised_ = false;
   std::uint8_t outputReportId_;
   std::uint8_t inputReportId_;

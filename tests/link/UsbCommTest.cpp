@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 
 #include "link/UsbSettings.h"
 #include "platform/EnumerateThrottle.h"
@@ -267,54 +268,80 @@ TEST_F(UsbCommTest, ReopenDeliversWaitingReportsFirst) {
 }
 
 // A bus whose device folder never shows a change, throttled as the real
-// back end throttles its enumerations.
+// back end throttles its enumerations: a skipped one gives the last result.
 class UnstampedBus : public FakeHidBackend {
  public:
   explicit UnstampedBus(const Clock& clock) : clock_(clock) {}
   std::vector<std::string> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override {
-    if (!throttle_.ShouldEnumerate(clock_.NowMs(), 7, (std::uint32_t{vendorId} << 16) | productId))
-      return {};
-    std::vector<std::string> paths = FakeHidBackend::Enumerate(vendorId, productId);
-    throttle_.Record(paths.empty());
-    return paths;
+    if (throttle_.ShouldEnumerate(clock_.NowMs(), 7, (std::uint32_t{vendorId} << 16) | productId))
+      last_ = FakeHidBackend::Enumerate(vendorId, productId);
+    return last_;
   }
 
  private:
   const Clock& clock_;
   EnumerateThrottle throttle_;
+  std::vector<std::string> last_;
 };
 
-// Once the processor has been open, the enumerations come only at the
-// reopen's pace; a processor plugged in again without the device folder
-// changing is still found within five seconds, wherever the plug falls.
+// Connected, the reopen keeps its pace, but while the device folder shows
+// no change it opens the path found before instead of enumerating again.
+TEST(UsbCommReplug, ReopensOfAnUnchangedFolderOpenThePathFoundBefore) {
+  VirtualClock clock;
+  Scheduler scheduler{clock};
+  UnstampedBus bus{clock};
+  DeviceSettings settings;
+  USB_Comm usb{bus, scheduler, settings};
+  usb.ReadProperties({});
+  auto& dev = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
+  for (int i = 0; i < 10'000; ++i) {
+    clock.Advance(1);
+    scheduler.RunDue();
+  }
+  EXPECT_TRUE(usb.IsOpen());
+  EXPECT_EQ(dev.opens, 1 + 10'000 / USB_Comm::kReopenMs);
+  EXPECT_EQ(bus.enumerations, 1 + 10'000 / EnumerateThrottle::kRecheckMs);
+}
+
+// A processor that appears at a node the device folder's stamp missed is
+// found by the recheck within five seconds, wherever the plug falls: while
+// searching (a look every slow tick), and after a find, when the looks come
+// only at the reopen's pace and the node found before is gone.
 TEST(UsbCommReplug, ProcessorPluggedInUnseenByTheFolderIsFoundWithinFiveSeconds) {
-  for (const int plugAfterMs : {0, 1, 275, 549, 2000, 4399}) {
-    SCOPED_TRACE(plugAfterMs);
-    VirtualClock clock;
-    Scheduler scheduler{clock};
-    UnstampedBus bus{clock};
-    DeviceSettings settings;
-    USB_Comm usb{bus, scheduler, settings};
-    usb.ReadProperties({});
-    auto& dev = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
-    const auto runTo = [&](std::int64_t end) {
-      while (clock.NowMs() < end) {
-        clock.Advance(1);
-        scheduler.RunDue();
-        if (usb.IsOpen() && dev.plugged) return;
+  for (const bool foundBefore : {false, true}) {
+    for (const int plugAfterMs : {0, 1, 275, 549, 2000, 4399}) {
+      SCOPED_TRACE(std::to_string(plugAfterMs) + (foundBefore ? " after a find" : " searching"));
+      VirtualClock clock;
+      Scheduler scheduler{clock};
+      UnstampedBus bus{clock};
+      DeviceSettings settings;
+      USB_Comm usb{bus, scheduler, settings};
+      usb.ReadProperties({});
+      const std::string node = "/dev/hidraw8";
+      const auto runTo = [&](std::int64_t end) {
+        while (clock.NowMs() < end) {
+          clock.Advance(1);
+          scheduler.RunDue();
+          if (usb.IsOpen() && usb.DevicePath() == node) return;
+        }
+      };
+      if (foundBefore) {
+        auto& first = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
+        runTo(100);
+        ASSERT_TRUE(usb.IsOpen());
+        bus.Unplug(first);
+        // The reopen finds it gone, and from then on the folder says nothing.
+        while (usb.IsOpen()) runTo(clock.NowMs() + 1);
+      } else {
+        runTo(1000);
       }
-    };
-    runTo(100);
-    ASSERT_TRUE(usb.IsOpen());
-    bus.Unplug(dev);
-    // The reopen finds nothing, and from then on the folder says nothing.
-    while (usb.IsOpen()) runTo(clock.NowMs() + 1);
-    runTo(clock.NowMs() + plugAfterMs);
-    bus.Plug(dev);
-    const std::int64_t plugged = clock.NowMs();
-    runTo(plugged + 5000);
-    EXPECT_TRUE(usb.IsOpen());
-    EXPECT_LE(clock.NowMs() - plugged, 5000);
+      runTo(clock.NowMs() + plugAfterMs);
+      bus.AddDevice(node, settings.VendorID, settings.ProductID);
+      const std::int64_t plugged = clock.NowMs();
+      runTo(plugged + 5000);
+      EXPECT_TRUE(usb.IsOpen());
+      EXPECT_LE(clock.NowMs() - plugged, 5000);
+    }
   }
 }
 

@@ -7,29 +7,24 @@ namespace {
 
 constexpr std::uint32_t kIds = 0x12090001;
 
-// How many of n calls, stepMs apart from startMs on, enumerate, the folder
-// unchanged throughout.
-int Enumerations(EnumerateThrottle& t, int n, std::int64_t stepMs, bool foundNothing,
-                 std::uint64_t stamp = 7, std::int64_t startMs = 0) {
+// How many of n calls, stepMs apart, enumerate, the folder unchanged
+// throughout.
+int Enumerations(EnumerateThrottle& t, int n, std::int64_t stepMs, std::uint64_t stamp = 7) {
   int count = 0;
-  for (int i = 0; i < n; ++i) {
-    if (t.ShouldEnumerate(startMs + i * stepMs, stamp, kIds)) {
-      ++count;
-      t.Record(foundNothing);
-    }
-  }
+  for (int i = 0; i < n; ++i)
+    if (t.ShouldEnumerate(i * stepMs, stamp, kIds)) ++count;
   return count;
 }
 
 // The recheck comes after the same time whatever the pace of the calls:
-// the 50 ms search before the first find, the reopen's 550 ms after it.
-TEST(EnumerateThrottle, NothingPluggedInIsRecheckedByTimeNotByCalls) {
+// the 50 ms search before the first find, the reopen's 505 ms after it.
+TEST(EnumerateThrottle, AnUnchangedFolderIsRecheckedByTimeNotByCalls) {
   for (const std::int64_t stepMs : {50, 505, 550}) {
     SCOPED_TRACE(stepMs);
     EnumerateThrottle t;
     const std::int64_t spanMs = 60'000;
     const int calls = static_cast<int>(spanMs / stepMs);
-    const int n = Enumerations(t, calls, stepMs, true);
+    const int n = Enumerations(t, calls, stepMs);
     // One recheck per kRecheckMs, rounded up to the next call.
     const std::int64_t period = (EnumerateThrottle::kRecheckMs + stepMs - 1) / stepMs * stepMs;
     EXPECT_EQ(n, 1 + (calls - 1) * stepMs / period);
@@ -39,18 +34,15 @@ TEST(EnumerateThrottle, NothingPluggedInIsRecheckedByTimeNotByCalls) {
 
 TEST(EnumerateThrottle, AChangedFolderOrOtherIdentifiersEnumerateAtOnce) {
   EnumerateThrottle t;
-  Enumerations(t, 3, 50, true);
+  Enumerations(t, 3, 50);
   EXPECT_TRUE(t.ShouldEnumerate(200, 8, kIds));  // a node came or went
-  t.Record(true);
   EXPECT_FALSE(t.ShouldEnumerate(250, 8, kIds));
   EXPECT_TRUE(t.ShouldEnumerate(300, 8, kIds + 1));
 }
 
-TEST(EnumerateThrottle, NeverSkipsAfterAFindOrWithoutAFolderStamp) {
-  EnumerateThrottle t;
-  EXPECT_EQ(Enumerations(t, 50, 50, false), 50);
+TEST(EnumerateThrottle, NeverSkipsWithoutAFolderStamp) {
   EnumerateThrottle blind;
-  EXPECT_EQ(Enumerations(blind, 50, 50, true, 0), 50);
+  EXPECT_EQ(Enumerations(blind, 50, 50, 0), 50);
 }
 
 }  // namespace
