@@ -85,8 +85,8 @@ USB_Comm::PollPace USB_Comm::NextPoll() const {
   if (searching) return {kIdlePollIntervalMs, kSlack};
   const std::int64_t toReopen = reopenedMs_ + kReopenMs - scheduler_.clock().NowMs();
   if (device_ == nullptr || toReopen <= kIdlePollIntervalMs) {
-    // Closed after a find only the reopen has work to do; either way the
-    // reopen keeps its pace.
+    // Closed after a find, only the reopen has work to do; open, the tick
+    // before the reopen is cut short to fall on it: the reopen keeps its pace.
     return {static_cast<int>(std::clamp<std::int64_t>(toReopen, 1, kReopenMs)), 0};
   }
   return {kIdlePollIntervalMs,
