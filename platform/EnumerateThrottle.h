@@ -25,8 +25,8 @@ class EnumerateThrottle {
   // time); 0 when it cannot be read, which never skips. False: the last
   // enumeration's result still holds.
   bool ShouldEnumerate(std::int64_t nowMs, std::uint64_t folderStamp, std::uint32_t identifiers) {
-    if (!enumerated_ || folderStamp == 0 || folderStamp != stamp_ ||
-        identifiers != identifiers_ || nowMs - lastMs_ >= kRecheckMs) {
+    if (!enumerated_ || folderStamp == 0 || folderStamp != stamp_ || identifiers != identifiers_ ||
+        nowMs - lastMs_ >= kRecheckMs) {
       enumerated_ = true;
       lastMs_ = nowMs;
       stamp_ = folderStamp;
