@@ -253,15 +253,22 @@ INSTANTIATE_TEST_SUITE_P(Enders, BurstEndTest,
                                            BurstEnder{"Redo", [](UndoRedo& u) { u.RedoEdit(); }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Through the real link: what goes out on the wire.
-TEST(UndoRedoLinkTest, UndoOfOneBandGainSendsExactlyOneFrame) {
-  auto h = std::make_unique<LinkHarness>();
-  h->Connect();
-  ASSERT_TRUE(h->link.DeviceOnline);
-  CommParamSender sender(h->link, h->model);
+// Through the real link, online: what goes out on the wire.
+class UndoRedoLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    h->Connect();
+    ASSERT_TRUE(h->link.DeviceOnline);
+  }
+
+  std::unique_ptr<LinkHarness> h = std::make_unique<LinkHarness>();
+  CommParamSender sender{h->link, h->model};
   NullBusyUi ui;
-  BusyState busy(ui);
-  UndoRedo undo(h->model, h->scheduler, sender, busy, h->notifier);
+  BusyState busy{ui};
+  UndoRedo undo{h->model, h->scheduler, sender, busy, h->notifier};
+};
+
+TEST_F(UndoRedoLinkTest, UndoOfOneBandGainSendsExactlyOneFrame) {
   h->model.BassMode = kSlotDisco;
   undo.PushUndo();
   h->model.ParamTable.At(kSlotDisco, kBand).Gain = 310;
@@ -279,14 +286,7 @@ TEST(UndoRedoLinkTest, UndoOfOneBandGainSendsExactlyOneFrame) {
 
 // A value no frame can carry is no lost link: the restore sends every
 // other changed address, stays online and names what it could not send.
-TEST(UndoRedoLinkTest, ValuesNoFrameCanCarryAreNamedAndTheRestIsSent) {
-  auto h = std::make_unique<LinkHarness>();
-  h->Connect();
-  ASSERT_TRUE(h->link.DeviceOnline);
-  CommParamSender sender(h->link, h->model);
-  NullBusyUi ui;
-  BusyState busy(ui);
-  UndoRedo undo(h->model, h->scheduler, sender, busy, h->notifier);
+TEST_F(UndoRedoLinkTest, ValuesNoFrameCanCarryAreNamedAndTheRestIsSent) {
   h->model.BassMode = kSlotSing;
   ParamSlotTable& t = h->model.ParamTable;
   t.At(kSlotSing, kPlain).Value = 62500;
