@@ -288,6 +288,7 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
   silentRequests_ = 0;
   ui_.ResetPagesAfterConnect();
   Log.AddEntry("已进入联机！");
+  if (beforeOnline_) beforeOnline_();
   DeviceOnline = true;
   ui_.ShowLinkState(DeviceOnline, OfflineMode);
   ui_.SetStatusText("已联机");

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -70,6 +71,9 @@ class Communications : private ReplyParser::Events {
 
   // The link is down: flag, connection button, caption, status text.
   void GoOffline();
+  // Called just before an identification puts the link online, so that a
+  // link tick asleep while searching catches up and comes back to its pace.
+  void SetBeforeOnline(std::function<void()> hook) { beforeOnline_ = std::move(hook); }
   // Every request still waiting fails at once (the link was lost).
   void AbandonReplies();
 
@@ -164,6 +168,7 @@ class Communications : private ReplyParser::Events {
   std::int64_t resends_ = 0;
   bool parsing_ = false;
   std::deque<std::vector<std::uint8_t>> heldChunks_;
+  std::function<void()> beforeOnline_;
 };
 
 }  // namespace brelix

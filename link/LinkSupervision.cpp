@@ -1,5 +1,6 @@
 #include "link/LinkSupervision.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -23,10 +24,69 @@ LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers,
       busy_(busy),
       ui_(ui) {
   tmrCommBaseTicks_ = scheduler_.AddTimer(
-      kTickMs, [this] { CommBaseTick(); }, true);
+      kTickMs, [this] { OnTimer(); }, true);
+  armedAtMs_ = scheduler_.clock().NowMs();
+  link_.SetBeforeOnline([this] { WakeUp(); });
 }
 
-LinkSupervision::~LinkSupervision() { scheduler_.RemoveTimer(tmrCommBaseTicks_); }
+LinkSupervision::~LinkSupervision() {
+  link_.SetBeforeOnline(nullptr);
+  scheduler_.RemoveTimer(tmrCommBaseTicks_);
+}
+
+void LinkSupervision::OnTimer() {
+  const std::int32_t ticks = sleepTicks_;
+  sleepTicks_ = 1;
+  armedAtMs_ = scheduler_.clock().NowMs();
+  // Ticks nested in this one's waits come at the usual pace.
+  if (scheduler_.Interval(tmrCommBaseTicks_) != kTickMs)
+    scheduler_.SetInterval(tmrCommBaseTicks_, kTickMs);
+  for (std::int32_t i = 1; i < ticks; ++i) CountQuietTick();
+  CommBaseTick();
+  PlanSleep();
+}
+
+void LinkSupervision::CountQuietTick() {
+  link_.SyncMissTicks = 0;
+  SyncSendTicks = 0;
+  if (link_.OfflineMode)
+    SearchTicks = 0;
+  else
+    ++SearchTicks;
+  if (model_.BlinkTicks >= 1) ++model_.BlinkTicks;
+}
+
+std::int32_t LinkSupervision::TicksToNextEvent() const {
+  // Until the curve has shown its marker the blink may start at any tick.
+  if (link_.DeviceOnline || link_.OfflineMode || link_.FullReadPending || model_.BlinkTicks < 1)
+    return 1;
+  const std::int32_t toSearch = kSearchTicks - SearchTicks;
+  const std::int32_t toBlink = kBlinkPeriodTicks + 1 - model_.BlinkTicks;
+  return std::max<std::int32_t>(1, std::min(toSearch, toBlink));
+}
+
+void LinkSupervision::PlanSleep() {
+  // A tick that stopped the timer, or a nested one that already planned.
+  if (!Running() || sleepTicks_ != 1) return;
+  const std::int32_t ticks = TicksToNextEvent();
+  if (ticks == 1) return;
+  sleepTicks_ = ticks;
+  armedAtMs_ = scheduler_.clock().NowMs();
+  scheduler_.SetInterval(tmrCommBaseTicks_, ticks * kTickMs);
+}
+
+void LinkSupervision::WakeUp() {
+  if (!Running() || sleepTicks_ == 1) return;
+  const std::int64_t now = scheduler_.clock().NowMs();
+  // The ticks whose time has come; none of them had anything to do.
+  const std::int32_t passed = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>((now - armedAtMs_) / kTickMs, 0, sleepTicks_ - 1));
+  for (std::int32_t i = 0; i < passed; ++i) CountQuietTick();
+  armedAtMs_ += static_cast<std::int64_t>(passed) * kTickMs;
+  sleepTicks_ = 1;
+  scheduler_.SetInterval(tmrCommBaseTicks_,
+                         static_cast<int>(std::max<std::int64_t>(1, armedAtMs_ + kTickMs - now)));
+}
 
 void LinkSupervision::Stop() { scheduler_.SetEnabled(tmrCommBaseTicks_, false); }
 

@@ -20,6 +20,11 @@ class TransferUi;
 // they go unanswered, starts the full read after the processor identified
 // itself, and paces the blink of the curve's selected marker. Ticks run
 // inside reply waits too (the full read runs inside a tick).
+// Searching, a tick does nothing but count until the search or the blink
+// falls due, and each tick wakes the whole program: the timer then sleeps
+// through those ticks and counts them when it fires. An identification
+// wakes it (the full read starts at the next tick); everything else that
+// ends the search happens at a tick.
 class LinkSupervision {
  public:
   static constexpr int kTickMs = 50;
@@ -58,6 +63,14 @@ class LinkSupervision {
   void SendSearchFrame();
   void StartPendingRead();
   void TickBlink();
+  void OnTimer();
+  // A tick in which nothing falls due: only the counts move.
+  void CountQuietTick();
+  // Ticks until the next one that does something, 1 unless searching.
+  std::int32_t TicksToNextEvent() const;
+  void PlanSleep();
+  // Catches up the ticks slept through and fires at the next tick's time.
+  void WakeUp();
 
   Communications& link_;
   BulkTransfers& transfers_;
@@ -68,6 +81,9 @@ class LinkSupervision {
   TransferUi& ui_;
   std::function<void()> drawWaveFrame_;
   Scheduler::TimerId tmrCommBaseTicks_ = 0;
+  std::int32_t sleepTicks_ = 1;
+  // When the timer was last armed for sleepTicks_ ticks.
+  std::int64_t armedAtMs_ = 0;
 };
 
 }  // namespace brelix

@@ -256,6 +256,66 @@ TEST_F(LinkSupervisionTest, BlinkTogglesEveryFourTicksOnlyAfterTheFirstCurveFram
   EXPECT_TRUE(h_->model.BlinkPhase);
 }
 
+// Searching with the marker blinking, the tick wakes only when the search
+// or the blink falls due, and both keep their pace: a search frame every
+// 500 ms, a blink every 200 ms.
+TEST_F(LinkSupervisionTest, SearchingTheTickWakesOnlyForTheSearchAndTheBlink) {
+  processor().SetSilent(true);
+  h_->model.BlinkTicks = 1;
+  std::vector<std::int64_t> toggles;
+  h_->supervision.SetDrawWaveFrame([&] { toggles.push_back(Now()); });
+  EXPECT_EQ(SendTimes(h_->SearchFrame(), 2000),
+            (std::vector<std::int64_t>{500, 1000, 1500, 2000}));
+  EXPECT_EQ(toggles, (std::vector<std::int64_t>{200, 400, 600, 800, 1000, 1200, 1400, 1600,
+                                                 1800, 2000}));
+  const std::int64_t pumps = h_->pump.PumpCount();
+  h_->pump.RunFor(1000);
+  // 2200, 2400, 2500, 2600, 2800 and 3000.
+  EXPECT_EQ(h_->pump.PumpCount() - pumps, 6);
+  EXPECT_EQ(h_->transport.Sent().size(), 6u);
+  EXPECT_EQ(toggles.size(), 15u);
+}
+
+// The processor answers a search while the tick sleeps: every frame goes
+// out when it would with the blink not started (a tick every 50 ms; the full
+// read starts at the tick after the identification), and the blink keeps its
+// count through the change of pace (the read's nested waits push the tick,
+// and the blink with it, back).
+TEST_F(LinkSupervisionTest, AnIdentificationWhileTheTickSleepsChangesNoFrameAndNoBlink) {
+  struct Case {
+    int latencyMs;
+    std::vector<std::int64_t> toggles;
+  };
+  const Case cases[] = {
+      {0, {200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
+      {30, {200, 400, 650, 850, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
+      {49, {200, 400, 650, 850, 1041, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
+      {70, {200, 400, 650, 850, 1050, 1250, 1400, 1600, 1800, 2000, 2200, 2400}},
+      {120, {200, 400, 600, 850, 1050, 1250, 1450, 1650, 1800, 2000, 2200, 2400}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("latency " + std::to_string(c.latencyMs));
+    std::vector<std::pair<std::int64_t, Bytes>> frames[2];
+    std::vector<std::int64_t> toggles;
+    for (const bool blinking : {false, true}) {
+      h_ = std::make_unique<SupervisedLinkHarness>();
+      processor().SetLatencyMs(c.latencyMs);
+      if (blinking) h_->model.BlinkTicks = 1;
+      h_->supervision.SetDrawWaveFrame([&] { toggles.push_back(Now()); });
+      std::size_t seen = 0;
+      while (Now() < 2500) {
+        h_->pump.PumpOnce();
+        for (const auto& sent = h_->transport.Sent(); seen < sent.size(); ++seen)
+          frames[blinking].emplace_back(Now(), sent[seen]);
+      }
+      ASSERT_TRUE(link().DeviceOnline);
+      ASSERT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 1);
+    }
+    EXPECT_EQ(frames[true], frames[false]);
+    EXPECT_EQ(toggles, c.toggles);
+  }
+}
+
 TEST_F(LinkSupervisionTest, StopEndsTheTick) {
   processor().SetSilent(true);
   h_->pump.RunFor(600);
