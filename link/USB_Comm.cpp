@@ -82,7 +82,9 @@ USB_Comm::PollPace USB_Comm::NextPoll() const {
   // tick), but never past the reopen.
   constexpr int kSlack = kIdlePollIntervalMs - 1;
   // Searching, every tick looks anyway: the reopen waits for the next one.
-  if (searching) return {kIdlePollIntervalMs, kSlack};
+  // A look may wait longer to share a wake-up: the search frame looks for
+  // the device before it is written, so nothing is found later for it.
+  if (searching) return {kIdlePollIntervalMs, kSearchSlackMs};
   const std::int64_t toReopen = reopenedMs_ + kReopenMs - scheduler_.clock().NowMs();
   if (device_ == nullptr || toReopen <= kIdlePollIntervalMs) {
     // Closed after a find, only the reopen has work to do; open, the tick

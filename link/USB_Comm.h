@@ -35,6 +35,9 @@ class USB_Comm : public Transport {
 
   static constexpr int kPollIntervalMs = 5;
   static constexpr int kIdlePollIntervalMs = 50;
+  // How long a look for a processor never found may wait for another
+  // timer's wake-up: the link's search runs every half second.
+  static constexpr int kSearchSlackMs = 500;
   // Timer1 reopens the device when usbplugticks exceeds this.
   static constexpr int kReopenTicks = 100;
   static constexpr int kReopenMs = (kReopenTicks + 1) * kPollIntervalMs;

@@ -96,6 +96,40 @@ TEST(ConsoleEndToEnd, ConnectedAndIdleTheConsoleWakesWithTheLinkTickAndKeepsItsP
             SimulatedProcessor::kDefaultLatencyMs + USB_Comm::kPollIntervalMs);
 }
 
+// Unplugged and left alone, the console wakes only when the search or the
+// marker's blink falls due (the USB look-up going along), the blink keeps
+// its 200 ms, and a processor plugged in connects as soon as the search
+// finds it.
+TEST(ConsoleEndToEnd, UnpluggedAndIdleTheConsoleWakesForTheSearchAndTheBlinkAlone) {
+  auto rig = std::make_unique<ConsoleRig>();
+  rig->bus.Unplug(rig->hid.device());
+  rig->pump->RunFor(2000);
+  ASSERT_FALSE(rig->Link().DeviceOnline);
+  const std::int64_t wakes = rig->pump->PumpCount();
+  const int enumerations = rig->bus.enumerations;
+  int toggles = 0;
+  bool phase = rig->Gv().BlinkPhase;
+  const std::int64_t end = rig->clock.NowMs() + 10000;
+  while (rig->clock.NowMs() < end) {
+    rig->pump->PumpOnce();
+    if (rig->Gv().BlinkPhase != phase) ++toggles;
+    phase = rig->Gv().BlinkPhase;
+  }
+  EXPECT_EQ(toggles, 50);
+  // Five blinks and two searches a second, one falling together: six.
+  EXPECT_LE(rig->pump->PumpCount() - wakes, 10 * 6 + 1);
+  EXPECT_GT(rig->bus.enumerations, enumerations) << "still looking for the processor";
+
+  rig->bus.Plug(rig->hid.device());
+  const std::int64_t plugged = rig->clock.NowMs();
+  while (!rig->Link().DeviceOnline && rig->clock.NowMs() < plugged + 2000) rig->pump->PumpOnce();
+  EXPECT_TRUE(rig->Link().DeviceOnline);
+  // The next search goes out within half a second; its answer is read at
+  // the next slow poll.
+  EXPECT_LE(rig->clock.NowMs() - plugged, 500 + USB_Comm::kIdlePollIntervalMs);
+  EXPECT_TRUE(rig->ConnectAndRead());
+}
+
 TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconnects) {
   auto rig = std::make_unique<ConsoleRig>();
   // Pulled out while the third page is on its way.
