@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <string>
 
@@ -284,23 +285,33 @@ class UnstampedBus : public FakeHidBackend {
   std::vector<std::string> last_;
 };
 
-// Connected, the reopen keeps its pace, but while the device folder shows
-// no change it opens the path found before instead of enumerating again.
-TEST(UsbCommReplug, ReopensOfAnUnchangedFolderOpenThePathFoundBefore) {
+// The USB control alone on an unstamped bus, its poll running.
+struct UnstampedRig {
+  UnstampedRig() { usb.ReadProperties({}); }
+  // Runs the scheduler a millisecond at a time until end, or until stop holds.
+  void RunTo(std::int64_t end, const std::function<bool()>& stop = {}) {
+    while (clock.NowMs() < end) {
+      clock.Advance(1);
+      scheduler.RunDue();
+      if (stop && stop()) return;
+    }
+  }
   VirtualClock clock;
   Scheduler scheduler{clock};
   UnstampedBus bus{clock};
   DeviceSettings settings;
   USB_Comm usb{bus, scheduler, settings};
-  usb.ReadProperties({});
-  auto& dev = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
-  for (int i = 0; i < 10'000; ++i) {
-    clock.Advance(1);
-    scheduler.RunDue();
-  }
-  EXPECT_TRUE(usb.IsOpen());
+};
+
+// Connected, the reopen keeps its pace, but while the device folder shows
+// no change it opens the path found before instead of enumerating again.
+TEST(UsbCommReplug, ReopensOfAnUnchangedFolderOpenThePathFoundBefore) {
+  UnstampedRig r;
+  auto& dev = r.bus.AddDevice("/dev/hidraw7", r.settings.VendorID, r.settings.ProductID);
+  r.RunTo(10'000);
+  EXPECT_TRUE(r.usb.IsOpen());
   EXPECT_EQ(dev.opens, 1 + 10'000 / USB_Comm::kReopenMs);
-  EXPECT_EQ(bus.enumerations, 1 + 10'000 / EnumerateThrottle::kRecheckMs);
+  EXPECT_EQ(r.bus.enumerations, 1 + 10'000 / EnumerateThrottle::kRecheckMs);
 }
 
 // A processor that appears at a node the device folder's stamp missed is
@@ -311,36 +322,27 @@ TEST(UsbCommReplug, ProcessorPluggedInUnseenByTheFolderIsFoundWithinFiveSeconds)
   for (const bool foundBefore : {false, true}) {
     for (const int plugAfterMs : {0, 1, 275, 549, 2000, 4399}) {
       SCOPED_TRACE(std::to_string(plugAfterMs) + (foundBefore ? " after a find" : " searching"));
-      VirtualClock clock;
-      Scheduler scheduler{clock};
-      UnstampedBus bus{clock};
-      DeviceSettings settings;
-      USB_Comm usb{bus, scheduler, settings};
-      usb.ReadProperties({});
+      UnstampedRig r;
       const std::string node = "/dev/hidraw8";
       const auto runTo = [&](std::int64_t end) {
-        while (clock.NowMs() < end) {
-          clock.Advance(1);
-          scheduler.RunDue();
-          if (usb.IsOpen() && usb.DevicePath() == node) return;
-        }
+        r.RunTo(end, [&] { return r.usb.IsOpen() && r.usb.DevicePath() == node; });
       };
       if (foundBefore) {
-        auto& first = bus.AddDevice("/dev/hidraw7", settings.VendorID, settings.ProductID);
+        auto& first = r.bus.AddDevice("/dev/hidraw7", r.settings.VendorID, r.settings.ProductID);
         runTo(100);
-        ASSERT_TRUE(usb.IsOpen());
-        bus.Unplug(first);
+        ASSERT_TRUE(r.usb.IsOpen());
+        r.bus.Unplug(first);
         // The reopen finds it gone, and from then on the folder says nothing.
-        while (usb.IsOpen()) runTo(clock.NowMs() + 1);
+        while (r.usb.IsOpen()) runTo(r.clock.NowMs() + 1);
       } else {
         runTo(1000);
       }
-      runTo(clock.NowMs() + plugAfterMs);
-      bus.AddDevice(node, settings.VendorID, settings.ProductID);
-      const std::int64_t plugged = clock.NowMs();
+      runTo(r.clock.NowMs() + plugAfterMs);
+      r.bus.AddDevice(node, r.settings.VendorID, r.settings.ProductID);
+      const std::int64_t plugged = r.clock.NowMs();
       runTo(plugged + 5000);
-      EXPECT_TRUE(usb.IsOpen());
-      EXPECT_LE(clock.NowMs() - plugged, 5000);
+      EXPECT_TRUE(r.usb.IsOpen());
+      EXPECT_LE(r.clock.NowMs() - plugged, 5000);
     }
   }
 }
