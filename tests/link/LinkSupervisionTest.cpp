@@ -264,10 +264,9 @@ TEST_F(LinkSupervisionTest, SearchingTheTickWakesOnlyForTheSearchAndTheBlink) {
   h_->model.BlinkTicks = 1;
   std::vector<std::int64_t> toggles;
   h_->supervision.SetDrawWaveFrame([&] { toggles.push_back(Now()); });
-  EXPECT_EQ(SendTimes(h_->SearchFrame(), 2000),
-            (std::vector<std::int64_t>{500, 1000, 1500, 2000}));
-  EXPECT_EQ(toggles, (std::vector<std::int64_t>{200, 400, 600, 800, 1000, 1200, 1400, 1600,
-                                                 1800, 2000}));
+  EXPECT_EQ(SendTimes(h_->SearchFrame(), 2000), (std::vector<std::int64_t>{500, 1000, 1500, 2000}));
+  EXPECT_EQ(toggles,
+            (std::vector<std::int64_t>{200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000}));
   const std::int64_t pumps = h_->pump.PumpCount();
   h_->pump.RunFor(1000);
   // 2200, 2400, 2500, 2600, 2800 and 3000.

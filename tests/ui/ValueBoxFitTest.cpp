@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,6 +37,15 @@ class ValueBoxFitTest : public ::testing::Test {
       looks_.try_emplace(test::LookOf(*s), Seen{s, name, s->objectName().toStdString()});
     }
   }
+  // The main window at its default size, shown on each page in turn.
+  static void OnEveryPage(FrmEQ& w, const std::function<void(FrmEQ&, int)>& look) {
+    w.resize(980, 800);
+    for (int page = 0; page < 8; ++page) {
+      w.cmdPage_Click(page);
+      QCoreApplication::processEvents();
+      look(w, page);
+    }
+  }
   // Sweeps each look and reports the texts that leave their box.
   void ExpectEveryTextFits(const ValueScales& scales) {
     ASSERT_FALSE(looks_.empty());
@@ -58,13 +68,8 @@ class ValueBoxFitTest : public ::testing::Test {
 
 TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
   auto rig = std::make_unique<test::ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  for (int page = 0; page < 8; ++page) {
-    w.cmdPage_Click(page);
-    QCoreApplication::processEvents();
-    Collect(w, "main window page " + std::to_string(page));
-  }
+  OnEveryPage(rig->W(),
+              [&](FrmEQ& w, int page) { Collect(w, "main window page " + std::to_string(page)); });
   // The title strip's three level faders and the page sliders: faders,
   // strips, every horizontal variant the pages use.
   EXPECT_GE(looks_.size(), 10u);
@@ -76,11 +81,7 @@ TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
 // it.
 TEST_F(ValueBoxFitTest, PageCaptionsKeepClearOfTheValueBoxes) {
   auto rig = std::make_unique<test::ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  for (int page = 0; page < 8; ++page) {
-    w.cmdPage_Click(page);
-    QCoreApplication::processEvents();
+  OnEveryPage(rig->W(), [&](FrmEQ& w, int page) {
     const QImage shot = w.grab().toImage();
     for (MScrollBar* s : w.findChildren<MScrollBar*>()) {
       if (!s->isVisible() || !s->TVisible() || s->ScrollBarType() != 2) continue;
@@ -100,7 +101,7 @@ TEST_F(ValueBoxFitTest, PageCaptionsKeepClearOfTheValueBoxes) {
       }
       EXPECT_EQ(caption, 0) << "page " << page << " slider at " << at.x() << "," << at.y();
     }
-  }
+  });
 }
 
 // The bar the main window shows while it talks to the processor: its text
