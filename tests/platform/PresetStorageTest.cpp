@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -8,12 +7,13 @@
 #include <QFileDialog>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <csignal>
 #include <vector>
 
 #include "platform/qt/PresetFolder.h"
 #include "platform/qt/QtFileStore.h"
 #include "platform/qt/QtPresetDialogs.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/qt/QtPrinters.h"
 
 namespace brelix {
 namespace {
@@ -80,15 +80,12 @@ TEST_F(PresetStorageTest, WriteBrokenOffHalfwayKeepsTheOldFile) {
   const QString path = Path("room.brelix");
   const std::vector<std::uint8_t> old = Pattern(1000, 3);
   WriteRaw(path, old);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 100000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string error = store.WriteAtomic(path.toStdString(), Pattern(252000, 9));
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  std::string error;
+  {
+    test::FileSizeLimit limit(100000);
+    ASSERT_TRUE(limit.Ok());
+    error = store.WriteAtomic(path.toStdString(), Pattern(252000, 9));
+  }
   EXPECT_NE(error, "");
   EXPECT_EQ(ReadRaw(path), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"room.brelix"});

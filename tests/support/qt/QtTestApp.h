@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/qt/QtPrinters.h"
+
 namespace brelix::test {
 
 // Makes sure one QApplication exists for the whole test program (widgets
