@@ -111,7 +111,8 @@ bool CommIndicator::SaveLog() {
   if (AppendLogFile(logPath_, log_.CommLogText(), &error)) return true;
   if (failureReported_) return false;
   failureReported_ = true;
-  notifier_.Show(QStringLiteral("The log could not be saved to %1: %2")
+  notifier_.Show(QStringLiteral("The log could not be saved to %1: %2. The log stays in memory "
+                                "and is saved again at the next attempt.")
                      .arg(QDir::toNativeSeparators(logPath_), error)
                      .toStdString(),
                  MsgIcon::Exclamation);

@@ -11,8 +11,10 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
 #include <string_view>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/LinkHarness.h"
 #include "tests/support/qt/QtTestApp.h"
 #include "ui/LogFile.h"
@@ -154,7 +156,92 @@ TEST_F(CommIndicatorTest, FilingAppendsToTheSameFile) {
 TEST(LogFile, AFailedAppendReportsItsError) {
   QString error;
   EXPECT_FALSE(AppendLogFile(QStringLiteral("/dev/full"), "entry", &error));
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.contains("No space left on device")) << error.toStdString();
+}
+
+using test::FileSizeLimit;
+
+QByteArray ContentsOf(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A log file that already holds an earlier save.
+class LogFileOnDisk : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path = QDir(dir.path()).filePath("CommIndicator.txt");
+  const QByteArray earlier = "\r\nearlier entry\r\n";
+  const std::string text = "\r\n发送: FE,00,00,04,00\r\n接收: FE,00,01";
+
+  void SetUp() override {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(earlier), earlier.size());
+  }
+};
+
+class LogFileCut : public LogFileOnDisk, public ::testing::WithParamInterface<int> {};
+
+// The disk fills after `GetParam()` more bytes: inside the text, at its
+// end (the line break fails), inside the line break. The file is cut back
+// to what it held, the error says how much was lost, and the text filed
+// again once there is room lands once, whole.
+TEST_P(LogFileCut, AWriteCutShortLeavesTheFileAsItWasAndSaysHowMuchWasLost) {
+  const auto total = static_cast<qsizetype>(text.size() + 2);
+  const qsizetype room = GetParam() >= 0 ? GetParam() : total + GetParam();
+  QString error;
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(earlier.size() + room));
+    ASSERT_TRUE(limit.Ok());
+    EXPECT_FALSE(AppendLogFile(path, text, &error));
+  }
+  EXPECT_EQ(ContentsOf(path), earlier);
+  EXPECT_FALSE(error.contains("Unknown error")) << error.toStdString();
+  EXPECT_TRUE(error.contains(
+      QStringLiteral("%1 of its %2 bytes could not be written").arg(total - room).arg(total)))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains("File too large")) << error.toStdString();
+
+  ASSERT_TRUE(AppendLogFile(path, text, &error)) << error.toStdString();
+  EXPECT_EQ(ContentsOf(path), earlier + QByteArray::fromStdString(text) + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LogFile, LogFileCut, ::testing::Values(5, -2, -1), [](const auto& info) {
+  return info.param == 5    ? std::string("InsideTheText")
+         : info.param == -2 ? std::string("AtTheLineBreak")
+                            : std::string("InsideTheLineBreak");
+});
+
+// A file that cannot be cut back after a short write: the error says that
+// the file now ends in part of the text.
+class FileThatCannotShrink : public QFile {
+ public:
+  using QFile::QFile;
+  bool resize(qint64) override {
+    setErrorString(QStringLiteral("Operation not permitted"));
+    return false;
+  }
+};
+
+TEST_F(LogFileOnDisk, ACutThatFailsIsReportedToo) {
+  const auto total = static_cast<qsizetype>(text.size() + 2);
+  QString error;
+  FileThatCannotShrink file(path);
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(earlier.size() + 5));
+    ASSERT_TRUE(limit.Ok());
+    EXPECT_FALSE(AppendLogFile(file, text, &error));
+  }
+  EXPECT_EQ(ContentsOf(path), earlier + QByteArray::fromStdString(text.substr(0, 5)));
+  EXPECT_TRUE(
+      error.contains(QStringLiteral("%1 of its %2 bytes could not be written (File too large)")
+                         .arg(total - 5)
+                         .arg(total)))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("could not be cut back (Operation not permitted)")))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains(QStringLiteral("ends in part of the log"))) << error.toStdString();
 }
 
 // Text that cannot be filed stays in memory, and the box says so once.
@@ -208,6 +295,40 @@ TEST_F(CommIndicatorTest, TextTheCapDropsBeforeItIsFiledIsReportedOnce) {
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_NE(h->notifier.Messages()[0].text.find("lost"), std::string::npos);
   EXPECT_GT(FileContents(*w).size(), 0);
+}
+
+// A save cut short by a full disk: the user reads how much could not be
+// written and that the log is kept; the file holds nothing of the failed
+// save, and the next double click files the log once, whole.
+TEST_F(CommIndicatorTest, ASaveCutShortSaysWhatWasLostAndKeepsTheLog) {
+  auto w = Open(dir.path());
+  w->show();
+  h->link.Log.AddEntry("one");
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
+  const QByteArray first = FileContents(*w);
+  ASSERT_EQ(first, QByteArray("\r\none\r\n"));
+
+  h->link.Log.AddEntry("数据校验失败！");
+  h->link.Log.AddEntry("two");
+  const std::string kept = h->link.Log.CommLogText();
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(first.size() + 4));
+    ASSERT_TRUE(limit.Ok());
+    QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
+  }
+  EXPECT_EQ(FileContents(*w), first);
+  EXPECT_EQ(h->link.Log.CommLogText(), kept);
+  ASSERT_EQ(h->notifier.Messages().size(), 1u);
+  const std::string& said = h->notifier.Messages()[0].text;
+  EXPECT_EQ(said.find("Unknown error"), std::string::npos) << said;
+  const std::string lost = std::to_string(kept.size() + 2 - 4) + " of its " +
+                           std::to_string(kept.size() + 2) + " bytes could not be written";
+  EXPECT_NE(said.find(lost), std::string::npos) << said;
+  EXPECT_NE(said.find("stays in memory"), std::string::npos) << said;
+
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
+  EXPECT_EQ(FileContents(*w), first + QByteArray::fromStdString(kept) + "\r\n");
+  EXPECT_TRUE(h->link.Log.CommLogText().empty());
 }
 
 }  // namespace
