@@ -18,6 +18,9 @@ class SettingCopy {
   static constexpr std::string_view kAskDiscoToSing =
       "Do you want to copy the current DISCO mode data to SING mode?";
   static constexpr std::string_view kDone = "完成!";
+  // Leads the list of values left out when the link fails part way.
+  static constexpr std::string_view kStoppedByTheLink =
+      "The copy stopped when the link to the device failed. ";
 
   SettingCopy(GlobalValue& model, ParamSender& sender, Notifier& notifier, BusyState& busy)
       : model_(model), sender_(sender), notifier_(notifier), busy_(busy) {}

@@ -4,8 +4,9 @@
 
 namespace brelix {
 
-std::string UnsentValues::Text() const {
-  std::string text(kMessage);
+std::string UnsentValues::Text(std::string_view lead) const {
+  std::string text(lead);
+  text += kMessage;
   for (std::size_t i = 0; i < addresses_.size() && i < kNamedMax; ++i) {
     if (i > 0) text += ", ";
     text += std::to_string(addresses_[i]);
@@ -16,9 +17,9 @@ std::string UnsentValues::Text() const {
   return text;
 }
 
-void UnsentValues::Report(Notifier& notifier) const {
+void UnsentValues::Report(Notifier& notifier, std::string_view lead) const {
   if (Empty()) return;
-  notifier.Show(Text(), MsgIcon::Exclamation, MsgButtons::Ok);
+  notifier.Show(Text(lead), MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 }  // namespace brelix

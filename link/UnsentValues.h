@@ -24,11 +24,11 @@ class UnsentValues {
   bool Empty() const { return addresses_.empty(); }
   const std::vector<std::int32_t>& Addresses() const { return addresses_; }
 
-  // The message's text: the addresses, the first kNamedMax of them by
-  // number and the rest as a count.
-  std::string Text() const;
+  // The message's text after lead: the addresses, the first kNamedMax of
+  // them by number and the rest as a count.
+  std::string Text(std::string_view lead = {}) const;
   // Shows the message (exclamation icon) when an address was left out.
-  void Report(Notifier& notifier) const;
+  void Report(Notifier& notifier, std::string_view lead = {}) const;
 
  private:
   std::vector<std::int32_t> addresses_;

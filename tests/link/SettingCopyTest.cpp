@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "link/BusyScope.h"
@@ -145,6 +147,51 @@ TEST(SettingCopyTest, ValuesNoFrameCanCarryAreNamedAndTheRestIsSent) {
   EXPECT_EQ(msgs[1].text, std::string(UnsentValues::kMessage) + "3, 1024.");
   EXPECT_EQ(msgs[1].icon, MsgIcon::Exclamation);
   EXPECT_EQ(msgs[2].text, SettingCopy::kDone);
+}
+
+// The link fails part way through a copy that has met values no frame can
+// carry: the failure's report names those met before it (and no later
+// ones), and the copy does not say done.
+TEST(SettingCopyTest, ALinkFailurePartWayAlsoNamesTheValuesLeftOutBeforeIt) {
+  auto c = std::make_unique<CopyConsole>();
+  c->h.Connect();
+  ASSERT_TRUE(c->h.link.DeviceOnline);
+  GlobalValue& gv = c->h.model;
+  const std::vector<int> perSetting = PerSettingAddresses(gv);
+  const auto after1024 = std::find_if(perSetting.begin(), perSetting.end(),
+                                      [](int a) { return a > 1024 && a < kFirstCommonAddr; });
+  ASSERT_NE(after1024, perSetting.end());
+  const int failFrom = *after1024;
+  const int lastPageAddr = *std::find_if(perSetting.rbegin(), perSetting.rend(),
+                                         [](int a) { return a < kFirstCommonAddr; });
+  ASSERT_GT(lastPageAddr, failFrom);
+  gv.ParamTable.At(kSlotDisco, 3).Gain = 63000;
+  gv.ParamTable.At(kSlotDisco, 1024).Value = 62500;
+  // Met after the failure: the copy never gets there.
+  gv.ParamTable.At(kSlotDisco, lastPageAddr).Value = 62500;
+  gv.ParamTable.At(kSlotDisco, lastPageAddr).Gain = 63000;
+  ASSERT_FALSE(c->sender.CanSendParam(lastPageAddr, kSlotDisco));
+  // From failFrom on, the processor takes the frames and answers none.
+  c->h.processor.SetReplyFaults([&](std::uint8_t command) {
+    const auto& f = c->h.processor.ReceivedFrames().back();
+    using Fault = SimulatedProcessor::ReplyFault;
+    return command == 0 && f[3] * 256 + f[4] >= failFrom ? Fault{Fault::Kind::kLose} : Fault{};
+  });
+
+  std::vector<bool> busyAtBox;
+  c->h.notifier.onShow = [&](const MessageRequest&) { busyAtBox.push_back(c->busy.Busy()); };
+
+  c->copy.CopyModeData();
+
+  EXPECT_FALSE(c->h.link.DeviceOnline);
+  EXPECT_EQ(busyAtBox.back(), false) << "the report waits until the console takes input again";
+  const auto& msgs = c->h.notifier.Messages();
+  ASSERT_EQ(msgs.size(), 3u);
+  EXPECT_EQ(msgs[1].text, Communications::kTimeoutMessage);
+  EXPECT_EQ(msgs[2].text, std::string(SettingCopy::kStoppedByTheLink) +
+                              std::string(UnsentValues::kMessage) + "3, 1024.");
+  EXPECT_EQ(msgs[2].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(gv.BassMode, kSlotDisco);
 }
 
 TEST(SettingCopyTest, FailureAtTheFifthSendEndsWithoutDone) {
