@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <utility>
 
@@ -29,30 +30,54 @@ std::pair<QWidget*, QPoint> UnderPointer(ConsoleRig& r, QWidget* control, QPoint
   return {hit, hit->mapFrom(&r.W(), inWindow)};
 }
 
-// A left click in the middle of a control.
-void ClickOn(ConsoleRig& r, QWidget* control) {
-  const auto [w, at] = UnderPointer(r, control, control->rect().center());
+// A left click at a point of a control, by default its middle.
+void ClickOn(ConsoleRig& r, QWidget* control, std::optional<QPoint> point = std::nullopt) {
+  const auto [w, at] = UnderPointer(r, control, point.value_or(control->rect().center()));
   QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
 }
 
-// A slider's thumb grabbed and dragged to x (horizontal looks). The hand
-// drifts a pixel down: a drag exactly along the track would end with a
-// click step back toward the press.
-void DragThumbTo(ConsoleRig& r, MScrollBar* s, int x) {
+// A slider's thumb grabbed and dragged to `along` on its track: x for
+// horizontal looks, y for vertical ones. The hand drifts a pixel across
+// the track: a drag exactly along it would end with a click step back
+// toward the press.
+void DragThumbTo(ConsoleRig& r, MScrollBar* s, int along) {
   const ScrollBarGeometry& g = s->Geometry();
-  const QPoint from(static_cast<int>(std::nearbyint(s->ThumbCoordinate())),
-                    g.trackY + g.thumbH / 2);
+  const auto thumb = static_cast<int>(std::nearbyint(s->ThumbCoordinate()));
+  const QPoint from =
+      g.vertical ? QPoint(g.trackX + g.thumbW / 2, thumb) : QPoint(thumb, g.trackY + g.thumbH / 2);
+  const QPoint by = g.vertical ? QPoint(1, along - thumb) : QPoint(along - thumb, 1);
   const auto [w, at] = UnderPointer(r, s, from);
   QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
-  const QPoint to = at + QPoint(x - from.x(), 1);
-  QTest::mouseMove(w, to);
-  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, to);
+  QTest::mouseMove(w, at + by);
+  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at + by);
+}
+
+// A point a fraction of the way along a slider's track from its low end.
+int AlongTrack(const MScrollBar* s, double fraction) {
+  const ScrollBarGeometry& g = s->Geometry();
+  const auto part = static_cast<int>(g.trackLength * fraction);
+  return g.vertical ? g.trackY + g.trackLength - part : g.trackX + part;
+}
+
+// A page picked with its button, an equaliser group of the Effect page
+// with its own.
+void ShowPage(ConsoleRig& r, int page) {
+  ClickOn(r, r.W().cmdPage[static_cast<std::size_t>(page)]);
+  ASSERT_EQ(r.W().CurrentPage, page);
+}
+void ShowGroup(ConsoleRig& r, int group) {
+  ClickOn(r, r.W().Command3[static_cast<std::size_t>(group)]);
+  ASSERT_EQ(r.W().EffectEQGroup, group);
 }
 
 // An item chosen from a drop-down list: the list opened by a click, the
-// item clicked in the floating list.
-void ChooseItem(ConsoleRig& r, ListCtl* list, int item) {
-  ClickOn(r, list);
+// item clicked in the floating list. A list that no pointer can reach
+// (underPointer false) takes the click itself.
+void ChooseItem(ConsoleRig& r, ListCtl* list, int item, bool underPointer = true) {
+  if (underPointer)
+    ClickOn(r, list);
+  else
+    QTest::mouseClick(list, Qt::LeftButton);
   ASSERT_TRUE(list->ListPopup()->isVisible());
   QListWidget* items = list->List1();
   ASSERT_LT(item, items->count());
@@ -95,20 +120,6 @@ struct HandlerCase {
 
 void PrintTo(const HandlerCase& c, std::ostream* os) { *os << c.name; }
 
-class HandlerTable : public ::testing::TestWithParam<HandlerCase> {};
-
-TEST_P(HandlerTable, StoresAndSendsAsTheHandlerShould) {
-  const HandlerCase& c = GetParam();
-  auto rig = std::make_unique<ConsoleRig>();
-  if (c.online) {
-    ASSERT_TRUE(rig->ConnectAndRead());
-  }
-  rig->W().cmdPage_Click(0);
-  rig->notifier.Clear();
-  c.act(*rig);
-  c.check(*rig);
-}
-
 // Remembered between act and check.
 struct Scratch {
   int index = -1;
@@ -118,6 +129,22 @@ struct Scratch {
   QImage frameBefore, frameDuringSend;
 };
 Scratch scratch;
+
+// A fresh console for each row, on the first page as the user shows it.
+class HandlerTable : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(HandlerTable, StoresAndSendsAsTheHandlerShould) {
+  const HandlerCase& c = GetParam();
+  auto rig = std::make_unique<ConsoleRig>();
+  if (c.online) {
+    ASSERT_TRUE(rig->ConnectAndRead());
+  }
+  scratch = Scratch{};
+  ShowPage(*rig, 0);
+  rig->notifier.Clear();
+  c.act(*rig);
+  c.check(*rig);
+}
 
 const HandlerCase kHandlerCases[] = {
     {"CommonFaderStoresSlotZeroOnlyWithoutSnapshot", true,
@@ -146,7 +173,7 @@ const HandlerCase kHandlerCases[] = {
        });
        ASSERT_GE(scratch.index, 0);
        scratch.addr = r.W().MyScrollBar[scratch.index]->Addr();
-       r.W().cmdPage_Click(1);
+       ShowPage(r, 1);
        scratch.writes = r.processor.ParamWrites().size();
        auto* s = r.W().MyScrollBar[scratch.index];
        scratch.before0 = r.Gv().ParamTable.At(kSlotSing, scratch.addr);
@@ -164,13 +191,16 @@ const HandlerCase kHandlerCases[] = {
      [](ConsoleRig& r) {
        auto* s = r.W().MyScrollBar[3];  // band 0 of the Music page, address 0
        scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 0);
+       ASSERT_EQ(s->QType(), 0);
+       ASSERT_FALSE(s->EQdisabled());
+       // Frequency and widths as the curve leaves them on the strip; the
+       // shape, the gain and the bypass from the strip's own areas.
        s->SetFreq(120);
        s->Setq(30);
        s->SetsQ(5);
-       s->SetQType(1);
-       s->SetEQdisabled(true);
-       s->SetValue(200.0f);
-       r.W().MyScrollBar_Scroll(3);
+       ClickOn(r, s, QPoint(5, 85));  // low shelf
+       DragThumbTo(r, s, AlongTrack(s, 0.8));
+       ClickOn(r, s, QPoint(20, 171 + (s->EQNormalStyle() == 1 ? 42 : 0)));  // bypass
      },
      [](ConsoleRig& r) {
        auto* s = r.W().MyScrollBar[3];
@@ -180,6 +210,7 @@ const HandlerCase kHandlerCases[] = {
        EXPECT_EQ(p.SQ, 5);
        EXPECT_EQ(p.QType, 1);
        EXPECT_EQ(p.Bypass, kTrue);
+       EXPECT_NE(p.Gain, scratch.before0.Gain);
        EXPECT_EQ(p.Gain, static_cast<int>(std::nearbyint(s->Value())));
        EXPECT_EQ(p.Value, scratch.before0.Value);
        const BandInfo& band = r.ctx->Curve().Waves.Bands.sInfo.Bands[0];
@@ -189,10 +220,11 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"RoomPresetStoresIndexesAndSendsOnlyTheType", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(3);
+       ShowPage(r, 3);
        scratch.writes = r.processor.ParamWrites().size();
-       r.W().MyComboBox[5]->SetValue(1);
-       r.W().MyComboBox_Click(5, 1);
+       // The reverb type list lies below the visible part of the Effect
+       // panel: nothing covers it, but no pointer gets there either.
+       ChooseItem(r, r.W().MyComboBox[5], 1, false);
      },
      [](ConsoleRig& r) {
        const GlobalValue& gv = r.Gv();
@@ -210,8 +242,7 @@ const HandlerCase kHandlerCases[] = {
        EXPECT_FALSE(r.W().MBtnFlag2->Enabled());
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{810});
        // "Custom" sets nothing and enables the advanced settings again.
-       r.W().MyComboBox[5]->SetValue(0);
-       r.W().MyComboBox_Click(5, 0);
+       ChooseItem(r, r.W().MyComboBox[5], 0, false);
        EXPECT_TRUE(r.W().MBtnFlag2->Enabled());
        EXPECT_EQ(gv.ParamTable.At(kSlotSing, 788).Value, 543);
      }},
@@ -259,8 +290,8 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"EffectFilterOfAGroupNotShownLeavesTheBandList", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(3);
-       r.W().Command3_Click(0);
+       ShowPage(r, 3);
+       ShowGroup(r, 0);
        scratch.index =
            SliderOf(r.W(), r.Gv(), 3, [&](int i) { return r.W().MyScrollBar[i]->Addr() == 781; });
        ASSERT_GE(scratch.index, 0);
@@ -275,18 +306,21 @@ const HandlerCase kHandlerCases[] = {
        scratch.addr = filter;
        r.W().MyScrollBar[scratch.index]->SetEQindex(QString::number(filter));
        scratch.before0.Freq = list.Bands[filter].Freq;
-       r.W().MyScrollBar[scratch.index]->SetValue(100);
-       r.W().MyScrollBar_Scroll(scratch.index);
+       scratch.before1 = r.Gv().ParamTable.At(kSlotSing, 781);
+       MScrollBar* s = r.W().MyScrollBar[scratch.index];
+       DragThumbTo(r, s, AlongTrack(s, 0.6));
      },
      [](ConsoleRig& r) {
-       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 781).Value,
-                 static_cast<int>(r.W().MyScrollBar[scratch.index]->Value()));
+       const auto shown =
+           static_cast<int>(std::nearbyint(r.W().MyScrollBar[scratch.index]->Value()));
+       EXPECT_NE(shown, scratch.before1.Value);
+       EXPECT_EQ(r.Gv().ParamTable.At(kSlotSing, 781).Value, shown);
        EXPECT_EQ(r.ctx->Curve().Waves.Bands.sInfo.Bands[scratch.addr].Freq, scratch.before0.Freq);
        EXPECT_EQ(r.ParamWritesFrom(scratch.writes), std::vector<int>{781});
      }},
     {"OutputMuteStoresSlotZeroFromItsTagAndRefreshes", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(4);
+       ShowPage(r, 4);
        scratch.writes = r.processor.ParamWrites().size();
        ASSERT_EQ(r.W().MyMute[1]->Value(), 0);
        ClickOn(r, r.W().MyMute[1]);
@@ -298,8 +332,8 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"BypassOnTheEffectPageFollowsTheGroup", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(3);
-       r.W().Command3_Click(1);
+       ShowPage(r, 3);
+       ShowGroup(r, 1);
        scratch.writes = r.processor.ParamWrites().size();
        ASSERT_EQ(r.W().cmdByPass->Value(), 0);
        ClickOn(r, r.W().cmdByPass);
@@ -322,8 +356,8 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"DiscoSwitchClearsHistoryAndShowsTheOtherSlot", true,
      [](ConsoleRig& r) {
-       r.W().MyScrollBar[3]->SetValue(3.0f);
-       r.W().MyScrollBar_Scroll(3);
+       MScrollBar* band = r.W().MyScrollBar[3];
+       DragThumbTo(r, band, AlongTrack(band, 0.3));
        ASSERT_EQ(r.ctx->History().UndoPos, 0);
        scratch.writes = r.processor.ParamWrites().size();
        ClickOn(r, r.W().cmdBassMode[1]);
@@ -341,7 +375,7 @@ const HandlerCase kHandlerCases[] = {
     // --- through the controls, as the user works them ---------------------------
     {"FilterTypeListSetsItsBandsTypeAndSelectsTheBand", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(4);
+       ShowPage(r, 4);
        ASSERT_NE(Bands(r).SelBand, 10);
        scratch.before1 = r.Gv().ParamTable.At(kSlotDisco, 1030);
        scratch.writes = r.processor.ParamWrites().size();
@@ -360,7 +394,7 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"FiveTypeListInDiscoWritesTheDiscoSlot", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(7);
+       ShowPage(r, 7);
        ClickOn(r, r.W().cmdBassMode[1]);
        ASSERT_EQ(r.Gv().BassMode, 1);
        scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 1801);
@@ -377,7 +411,7 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"PerSettingSliderInDiscoWritesOnlyTheDiscoSlot", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(4);
+       ShowPage(r, 4);
        ClickOn(r, r.W().cmdBassMode[1]);
        ASSERT_EQ(r.Gv().BassMode, 1);
        MScrollBar* s = SliderAt(r.W(), 1024);  // a level kept per setting
@@ -441,7 +475,7 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"FeedbackSuppressionOfTheMicPageIsItsOwnRadioGroup", true,
      [](ConsoleRig& r) {
-       r.W().cmdPage_Click(1);
+       ShowPage(r, 1);
        scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2573);
        scratch.writes = r.processor.ParamWrites().size();
        ClickOn(r, r.W().OptionFBX[3]);
@@ -456,6 +490,8 @@ const HandlerCase kHandlerCases[] = {
      }},
     {"FeedbackSuppressionOfTheMic3PageIsItsOwnRadioGroup", true,
      [](ConsoleRig& r) {
+       // No button offers the Mic 3 page: the window's own page change
+       // shows it.
        r.W().cmdPage_Click(2);
        scratch.before0 = r.Gv().ParamTable.At(kSlotSing, 2572);
        ASSERT_NE(r.Gv().ParamTable.At(kSlotSing, 2573).Value, 0);
@@ -518,8 +554,7 @@ TEST(HandlerSends, TheSliderIsDisabledExactlyWhileItsValueIsSent) {
   rig->processor.SetLatencyMs(30);
   rig->When([&] { return rig->Link().ReplyWaitActive(); },
             [&] { seen.push_back(fader->Enabled()); });
-  fader->SetValue(12);
-  rig->W().MyScrollBar_Scroll(1);
+  DragThumbTo(*rig, fader, AlongTrack(fader, 0.4));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_FALSE(seen[0]);
   EXPECT_TRUE(fader->Enabled());
@@ -529,9 +564,12 @@ TEST(HandlerSends, AFailedSendKeepsTheValueAndReEnablesTheSlider) {
   auto rig = std::make_unique<ConsoleRig>();
   ASSERT_TRUE(rig->ConnectAndRead());
   rig->processor.SetSilent(true);
-  rig->W().MyScrollBar[2]->SetValue(9);
-  rig->W().MyScrollBar_Scroll(2);
-  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, 2562).Value, 9);
+  MScrollBar* fader = rig->W().MyScrollBar[2];
+  const std::int32_t before = rig->Gv().ParamTable.At(kSlotSing, 2562).Value;
+  DragThumbTo(*rig, fader, AlongTrack(fader, 0.2));
+  const auto shown = static_cast<int>(std::nearbyint(fader->Value()));
+  EXPECT_NE(shown, before);
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, 2562).Value, shown);
   EXPECT_TRUE(rig->W().MyScrollBar[2]->Enabled());
   EXPECT_FALSE(rig->Link().DeviceOnline);
   EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 0);
