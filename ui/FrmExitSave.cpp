@@ -29,12 +29,7 @@ int Px(std::int32_t twips) { return RoundHalfEven(twips / 15.0); }
 
 FrmExitSave::FrmExitSave(const DialogContext& ctx, PresetFiles& presets, QString presetFolder,
                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      ctx_(ctx),
-      presets_(presets),
-      folder_(std::move(presetFolder)) {
+    : ConsoleDialog(parent), ctx_(ctx), presets_(presets), folder_(std::move(presetFolder)) {
   setWindowTitle(QStringLiteral("Brelix Series"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);
@@ -190,7 +185,7 @@ void FrmExitSave::Command1_Click() {
 void FrmExitSave::Command2_Click() { done(QDialog::Rejected); }
 
 void FrmExitSave::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ConsoleDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
   CentreOnScreen(*this);
