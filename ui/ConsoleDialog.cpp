@@ -1,7 +1,9 @@
 #include "ui/ConsoleDialog.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 
 namespace brelix {
 
@@ -33,6 +35,19 @@ void ConsoleDialog::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void ConsoleDialog::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
+    // The key came up from the focused control, which had no use for it.
+    if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+        button && button->isEnabled() && button->isVisible())
+      button->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace brelix

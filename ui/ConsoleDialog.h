@@ -4,7 +4,7 @@
 
 namespace brelix {
 
-// What every dialog of the console shares about closing.
+// What every dialog of the console shares about closing and the Enter key.
 //
 // Closing: whichever way the dialog goes (its close box, Escape, done(),
 // accept() or reject() from code, the main window's unload), Form_Unload
@@ -12,6 +12,10 @@ namespace brelix {
 // dialog without a close event, so the close event alone cannot carry it.
 // A close asked for while the unload itself waits for the processor is
 // left to the close already under way.
+//
+// Enter: on a focused push button it presses that button; anywhere else it
+// has no action. No button is a default or auto-default button, so Enter in
+// a text field presses nothing.
 class ConsoleDialog : public QDialog {
   Q_OBJECT
 
@@ -38,6 +42,7 @@ class ConsoleDialog : public QDialog {
   bool RunUnload();
 
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool unloading_ = false;

@@ -97,6 +97,8 @@ void FrmExitSave::Build() {
   connect(check2_, &QCheckBox::clicked, this, [this] { Check2_Click(); });
   connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  // No default button: Enter in the name field saves nothing, Enter on a
+  // focused button presses it.
   command1_->setAutoDefault(false);
   command2_->setAutoDefault(false);
 }

@@ -100,7 +100,8 @@ void FrmProgramManager::Build() {
       }
       case WidgetKind::Button: {
         auto* b = new QPushButton(caption, host);
-        // Enter has no action here: no button is the dialog's default.
+        // No button is the dialog's default: Enter in a field presses
+        // nothing, Enter on a focused button presses that button.
         b->setAutoDefault(false);
         if (caption == QStringLiteral("修改")) b->setFont(SongTi());
         const int n = QString::fromUtf8(row.name).mid(7).toInt();

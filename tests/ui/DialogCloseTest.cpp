@@ -279,5 +279,22 @@ TEST_F(DialogCloseTest, ClosingAgainDuringTheLockExchangeSendsNothingMore) {
   }
 }
 
+// Enter has no action in the skinned dialogs: on a focused slider it
+// neither closes the dialog nor sends anything.
+TEST_F(DialogCloseTest, EnterOnASkinnedDialogsSliderDoesNothing) {
+  for (Kind kind : {Kind::Rec, Kind::Set, Kind::Effect}) {
+    QPointer<QDialog> d = Open(kind);
+    FocusControl(d);
+    const std::size_t writes = h->processor.ParamWrites().size();
+    QTest::keyClick(KeyTarget(), Qt::Key_Return);
+    QTest::keyClick(KeyTarget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(unloads, 0);
+    EXPECT_EQ(h->processor.ParamWrites().size(), writes);
+    d->close();
+    unloads = 0;
+  }
+}
+
 }  // namespace
 }  // namespace brelix
