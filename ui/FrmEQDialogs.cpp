@@ -10,6 +10,19 @@
 #include "ui/FrmSet.h"
 
 namespace brelix {
+namespace {
+
+// An unloaded dialog is gone for the console at once, though Qt deletes it
+// only when the event loop comes round: its menu entry opens a new one and
+// refreshes no longer reach it.
+template <class Dialog>
+void Forget(Dialog* dialog, QPointer<Dialog>& held) {
+  QObject::connect(dialog, &ConsoleDialog::Unloaded, dialog, [dialog, &held] {
+    if (held == dialog) held = nullptr;
+  });
+}
+
+}  // namespace
 
 FrmSet* FrmEQ::DeviceSettingDialog() const { return frmSet_; }
 FrmProgramManager* FrmEQ::PasswordDialog() const { return frmProgramManager_; }
@@ -26,6 +39,7 @@ void FrmEQ::InstallDialogs() {
     auto* dialog = new FrmRec(context(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     frmRec_ = dialog;
+    Forget(dialog, frmRec_);
     dialog->exec();
   };
   // A bulk read closes it, possibly during one of its own sends: unload,
@@ -48,6 +62,7 @@ void FrmEQ::InstallDialogs() {
     auto* dialog = new FrmSet(context(), *this, DeviceSettingOpen, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     frmSet_ = dialog;
+    Forget(dialog, frmSet_);
     dialog->show();
   };
   DeviceSettingLoadValues = [this] {
@@ -62,6 +77,7 @@ void FrmEQ::InstallDialogs() {
     auto* dialog = new FrmProgramManager(context(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     frmProgramManager_ = dialog;
+    Forget(dialog, frmProgramManager_);
     dialog->show();
   };
   ShowExitSave = [this, context] {

@@ -29,12 +29,7 @@ int Px(std::int32_t twips) { return RoundHalfEven(twips / 15.0); }
 
 FrmExitSave::FrmExitSave(const DialogContext& ctx, PresetFiles& presets, QString presetFolder,
                          QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      ctx_(ctx),
-      presets_(presets),
-      folder_(std::move(presetFolder)) {
+    : ConsoleDialog(parent), ctx_(ctx), presets_(presets), folder_(std::move(presetFolder)) {
   setWindowTitle(QStringLiteral("Brelix Series"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);
@@ -102,6 +97,8 @@ void FrmExitSave::Build() {
   connect(check2_, &QCheckBox::clicked, this, [this] { Check2_Click(); });
   connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  // No default button: Enter in the name field saves nothing, Enter on a
+  // focused button presses it.
   command1_->setAutoDefault(false);
   command2_->setAutoDefault(false);
 }
@@ -190,7 +187,7 @@ void FrmExitSave::Command1_Click() {
 void FrmExitSave::Command2_Click() { done(QDialog::Rejected); }
 
 void FrmExitSave::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ConsoleDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
   CentreOnScreen(*this);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <map>
 #include <string>
 
+#include "ui/ConsoleDialog.h"
 #include "ui/DialogContext.h"
 
 class QCheckBox;
@@ -23,7 +23,7 @@ class PresetFiles;
 // the processor's user modes and/or save the parameter table as
 // "<name>.BRELIX" in the preset folder. Shown modally; whatever happens
 // here, the console closes afterwards.
-class FrmExitSave : public QDialog {
+class FrmExitSave : public ConsoleDialog {
   Q_OBJECT
 
  public:

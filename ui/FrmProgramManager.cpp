@@ -1,6 +1,5 @@
 #include "ui/FrmProgramManager.h"
 
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,10 +45,7 @@ QFont SongTi() {
 }  // namespace
 
 FrmProgramManager::FrmProgramManager(const DialogContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      ctx_(ctx) {
+    : ConsoleDialog(parent), ctx_(ctx) {
   setWindowTitle(QStringLiteral("密码管理"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);
@@ -104,7 +100,8 @@ void FrmProgramManager::Build() {
       }
       case WidgetKind::Button: {
         auto* b = new QPushButton(caption, host);
-        // Enter has no action here: no button is the dialog's default.
+        // No button is the dialog's default: Enter in a field presses
+        // nothing, Enter on a focused button presses that button.
         b->setAutoDefault(false);
         if (caption == QStringLiteral("修改")) b->setFont(SongTi());
         const int n = QString::fromUtf8(row.name).mid(7).toInt();
@@ -210,7 +207,7 @@ void FrmProgramManager::Verify(QLineEdit* field, std::int32_t level, int digits,
   QPointer<FrmProgramManager> self(this);
   bool ok = false;
   const bool accepted = Exchange(level, kVerify, ok);
-  if (!self || unloaded_ || !ok) return;
+  if (!self || Unloading() || !ok) return;
   if (!accepted) return Refuse(field, "密码错误！");
   if (level == kKeyLockLevel) {
     option1_[0]->setEnabled(true);
@@ -240,7 +237,7 @@ void FrmProgramManager::Change(std::int32_t level, int digits, QLineEdit* old, Q
   QPointer<FrmProgramManager> self(this);
   bool ok = false;
   const bool accepted = Exchange(level, kChange, ok);
-  if (!self || unloaded_ || !ok) return;
+  if (!self || Unloading() || !ok) return;
   ctx_.notifier.Show(accepted ? "密码修改成功！" : "密码修改失败！", MsgIcon::Exclamation,
                      MsgButtons::Ok);
 }
@@ -264,7 +261,7 @@ void FrmProgramManager::Command7_Click() {
 }
 
 void FrmProgramManager::StoreOption(std::int32_t addr, int index) {
-  if (!loaded_ || unloaded_) return;
+  if (!loaded_ || Unloading()) return;
   ctx_.edit.EditValue(addr, index, ParamEdit::Undo::kNone);
 }
 
@@ -272,20 +269,16 @@ void FrmProgramManager::Option1_Click(int index) { StoreOption(kKeyLockAddr, ind
 void FrmProgramManager::Option2_Click(int index) { StoreOption(kUserLevelAddr, index); }
 
 void FrmProgramManager::Form_Unload() {
-  if (unloaded_) return;
-  unloaded_ = true;
-  if (!ctx_.link.DeviceOnline) return;
-  if (ctx_.link.SendCommand(kPasswordCommand, kKeyLockLevel, kLockAgain))
-    ctx_.link.SendCommand(kPasswordCommand, kAdminLevel, kLockAgain);
-}
-
-void FrmProgramManager::closeEvent(QCloseEvent* event) {
-  Form_Unload();
-  QDialog::closeEvent(event);
+  // The link outlives the dialog, which its owner may delete during the
+  // first exchange's wait.
+  Communications& link = ctx_.link;
+  if (!link.DeviceOnline) return;
+  if (link.SendCommand(kPasswordCommand, kKeyLockLevel, kLockAgain))
+    link.SendCommand(kPasswordCommand, kAdminLevel, kLockAgain);
 }
 
 void FrmProgramManager::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ConsoleDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
   CentreOnScreen(*this);

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "ui/ConsoleDialog.h"
 #include "ui/DialogContext.h"
 
 class QGroupBox;
@@ -23,7 +23,7 @@ namespace brelix {
 // password the automatic panel keyboard lock (2574), the administrator
 // password the user level (2592) and the changes of both passwords.
 // Modeless; closing it locks both levels in the processor again.
-class FrmProgramManager : public QDialog {
+class FrmProgramManager : public ConsoleDialog {
   Q_OBJECT
 
  public:
@@ -45,8 +45,6 @@ class FrmProgramManager : public QDialog {
   void Command7_Click();  // change the keyboard-lock password
   void Option1_Click(int index);
   void Option2_Click(int index);
-  // Locks both levels again while online; runs once, when the window closes.
-  void Form_Unload();
 
   QLineEdit* Text(int n) const { return texts_.at(static_cast<std::size_t>(n)); }
   QPushButton* Command(int n) const { return commands_.at(static_cast<std::size_t>(n)); }
@@ -56,7 +54,8 @@ class FrmProgramManager : public QDialog {
   QLabel* Label(int n) const;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  // Locks both levels again while online.
+  void Form_Unload() override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -83,7 +82,6 @@ class FrmProgramManager : public QDialog {
 
   DialogContext ctx_;
   bool loaded_ = false;
-  bool unloaded_ = false;
   bool centred_ = false;
   std::map<std::string, QWidget*> widgets_;
   std::array<QLineEdit*, 10> texts_{};      // Text2..Text9 at their numbers

@@ -51,7 +51,9 @@ FrmSet::FrmSet(const DialogContext& ctx, FaderCaps& faders, bool& deviceSettingO
   MComboBox1[away]->move(MComboBox1[away]->x(), Px(DialogTables::kHiddenListTop));
 }
 
-FrmSet::~FrmSet() { deviceSettingOpen_ = false; }
+// A dialog deleted without a close (its owner went first) unloads now; one
+// that has unloaded leaves the flag to whichever dialog holds it since.
+FrmSet::~FrmSet() { RunUnload(); }
 
 std::vector<SkinnedControl*> FrmSet::SkinnedControls() const {
   std::vector<SkinnedControl*> out = SkinDialog::SkinnedControls();

@@ -1,6 +1,6 @@
 #include "ui/SkinDialog.h"
 
-#include <QCloseEvent>
+#include <QEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
@@ -22,10 +22,7 @@ const QColor kFrame(0x34, 0x39, 0x41);
 
 SkinDialog::SkinDialog(const DialogContext& ctx, const QString& caption, QSize outer,
                        std::span<const CaptionRow> captions, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      ctx_(ctx) {
+    : ConsoleDialog(parent), ctx_(ctx) {
   setWindowTitle(caption);
   setWindowIcon(ctx.icon);
   setFixedSize(ClientOf(outer));
@@ -98,24 +95,15 @@ bool SkinDialog::SendHeld(MScrollBar* slider, std::int32_t addr) {
   ctx_.edit.Send(addr, [held](bool enabled) {
     if (held) held->SetEnabled(enabled);
   });
-  return self && !self->unloading_;
+  return self && !self->Unloading();
 }
 
-void SkinDialog::Unload() {
-  if (unloading_) return;
-  unloading_ = true;
-  done(QDialog::Rejected);
-  // A dialog that was never shown gets no close event; it unloads all the same.
-  if (!unloaded_) {
-    unloaded_ = true;
-    Form_Unload();
-  }
-}
+void SkinDialog::Unload() { done(QDialog::Rejected); }
 
 void SkinDialog::Centre() { CentreOnScreen(*this); }
 
 void SkinDialog::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+  ConsoleDialog::showEvent(event);
   if (!centred_) {
     centred_ = true;
     Centre();
@@ -124,18 +112,9 @@ void SkinDialog::showEvent(QShowEvent* event) {
 }
 
 bool SkinDialog::event(QEvent* event) {
-  const bool handled = QDialog::event(event);
+  const bool handled = ConsoleDialog::event(event);
   if (event->type() == QEvent::WindowActivate) Form_Activate();
   return handled;
-}
-
-void SkinDialog::closeEvent(QCloseEvent* event) {
-  unloading_ = true;
-  if (!unloaded_) {
-    unloaded_ = true;
-    Form_Unload();
-  }
-  QDialog::closeEvent(event);
 }
 
 void SkinDialog::paintEvent(QPaintEvent*) {

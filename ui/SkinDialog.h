@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
 #include <QImage>
 #include <QSize>
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "ui/ConsoleDialog.h"
 #include "ui/DialogContext.h"
 #include "ui/DialogTables.h"
 
@@ -20,7 +20,7 @@ class SkinnedControl;
 // carries every caption, sliders made from table rows and bound to their
 // tags' addresses, background capture of every skinned control at each
 // activation, and a safe close from outside.
-class SkinDialog : public QDialog {
+class SkinDialog : public ConsoleDialog {
   Q_OBJECT
 
  public:
@@ -34,7 +34,6 @@ class SkinDialog : public QDialog {
   // and deletion (when the owner asked for it on close) is left to the
   // event loop.
   void Unload();
-  bool Unloading() const { return unloading_; }
 
   // The sliders' Scroll event.
   virtual void MyScrollBar_Scroll(int index) = 0;
@@ -66,11 +65,7 @@ class SkinDialog : public QDialog {
   // A vertical divider line on the backdrop.
   void DrawDivider(int x, int top, int bottom);
 
-  // Runs when the dialog closes, once, before it is gone.
-  virtual void Form_Unload() {}
-
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -80,8 +75,6 @@ class SkinDialog : public QDialog {
   void Centre();
 
   QImage backdrop_;
-  bool unloading_ = false;
-  bool unloaded_ = false;
   bool centred_ = false;
 };
 

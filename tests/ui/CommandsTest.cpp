@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QTest>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "link/PresetFormat.h"
@@ -389,6 +393,41 @@ TEST_F(Commands, ModelessDialogsOpenOnceAndTheDeviceSettingsFollowRefreshes) {
   EXPECT_EQ(W().DeviceSettingDialog(), nullptr);
   EXPECT_FALSE(W().DeviceSettingOpen);
   W().RefreshControlsFromTable();  // no dialog to reach
+}
+
+// A modeless dialog closed with Escape opens again from its menu entry at
+// once, before the closed one is deleted, and the closed one's deletion
+// leaves the new one's state alone.
+TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
+  Online();
+  W().InstallDialogs();
+  struct Row {
+    QAction* entry;
+    std::function<QDialog*()> open;
+  };
+  for (const Row& r :
+       {Row{W().cmdOption, [&]() -> QDialog* { return W().DeviceSettingDialog(); }},
+        Row{W().cmdSetupPassword, [&]() -> QDialog* { return W().PasswordDialog(); }}}) {
+    r.entry->trigger();
+    QPointer<QDialog> first = r.open();
+    ASSERT_NE(first, nullptr);
+    first->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : first.data(),
+                    Qt::Key_Escape);
+    EXPECT_FALSE(first->isVisible());
+    r.entry->trigger();
+    QDialog* second = r.open();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(r.open(), second);
+  }
+  EXPECT_TRUE(W().DeviceSettingOpen);
+  // The password dialog closed by Escape locked both levels again.
+  EXPECT_EQ(rig->processor.FramesWithCommand(8).size(), 2u);
 }
 
 TEST_F(Commands, AboutNamesTheVersion) {

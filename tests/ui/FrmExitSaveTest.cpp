@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "link/PresetFiles.h"
@@ -113,6 +115,43 @@ TEST_F(FrmExitSaveTest, AnOfflineStoreSaysItWasSkipped) {
   EXPECT_TRUE(QFileInfo::exists(PathOf("Party")));
   EXPECT_TRUE(h->processor.StoredModes().empty());
   EXPECT_FALSE(w->isVisible());
+}
+
+// Enter in the name field saves nothing; Enter on a focused button presses
+// it, Return and the keypad's Enter alike.
+TEST_F(FrmExitSaveTest, EnterPressesTheFocusedButtonAndNothingInTheNameField) {
+  h->Connect();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  Both("Party", 1);
+  QTest::mouseClick(w->Text1(), Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), w->Text1());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(h->processor.StoredModes().empty());
+  EXPECT_FALSE(QFileInfo::exists(PathOf("Party")));
+  EXPECT_TRUE(Texts().empty());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), w->Command1());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(h->processor.StoredModes(), std::vector<int>{4});
+  EXPECT_TRUE(QFileInfo::exists(PathOf("Party")));
+  EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
+  EXPECT_FALSE(w->isVisible());
+
+  FrmExitSave again(Context(), presets, folder);
+  again.show();
+  again.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+  for (int i = 0; i < 8 && QApplication::focusWidget() != again.Command2(); ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), again.Command2());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(again.isVisible());
+  EXPECT_EQ(again.result(), QDialog::Rejected);
+  EXPECT_EQ(h->processor.StoredModes(), std::vector<int>{4});
 }
 
 struct NameCase {

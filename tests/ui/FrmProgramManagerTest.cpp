@@ -285,6 +285,38 @@ TEST_F(FrmProgramManagerTest, ReturnInAFieldPressesNoButton) {
   EXPECT_EQ(w->Text(9)->displayText(), QStringLiteral("****"));
 }
 
+// Enter on a focused button presses it, as Space does: the keyboard-lock
+// password confirmed with Return, the administrator's with the keypad's
+// Enter.
+TEST_F(FrmProgramManagerTest, EnterOnAFocusedButtonPressesIt) {
+  auto w = Open();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  struct Row {
+    int text;
+    const char* password;
+    int command;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Row r : {Row{8, "4321", 4, Qt::Key_Return, Qt::NoModifier},
+                      Row{9, "654321", 5, Qt::Key_Enter, Qt::KeypadModifier}}) {
+    SCOPED_TRACE(r.command);
+    QTest::mouseClick(w->Text(r.text), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.password));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w->Command(r.command));
+    const std::size_t frames = PasswordFrames().size();
+    QTest::keyClick(QApplication::focusWidget(), r.key, r.modifiers);
+    ASSERT_EQ(PasswordFrames().size(), frames + 1);
+    EXPECT_EQ(PasswordFrames().back()[3], r.command == 4 ? 0 : 2);
+  }
+  EXPECT_TRUE(w->Option1(1)->isEnabled());
+  EXPECT_TRUE(w->Option2(1)->isEnabled());
+  EXPECT_TRUE(w->Command(6)->isEnabled());
+  EXPECT_TRUE(Texts().empty());
+}
+
 TEST_F(FrmProgramManagerTest, Screenshot) {
   auto w = Open();
   w->Text(8)->setText("12");

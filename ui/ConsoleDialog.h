@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+namespace brelix {
+
+// What every dialog of the console shares about closing and the Enter key.
+//
+// Closing: whichever way the dialog goes (its close box, Escape, done(),
+// accept() or reject() from code, the main window's unload), Form_Unload
+// runs exactly once, before the dialog is hidden. Qt's done() hides a
+// dialog without a close event, so the close event alone cannot carry it.
+// A close asked for while the unload itself waits for the processor is
+// left to the close already under way.
+//
+// Enter: on a focused push button it presses that button; anywhere else it
+// has no action. No button is a default or auto-default button, so Enter in
+// a text field presses nothing.
+class ConsoleDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // True from the moment the dialog starts to unload: handlers still on
+  // the stack end without touching it.
+  bool Unloading() const { return unloading_; }
+
+  void done(int result) override;
+
+ signals:
+  // The unload has run; emitted once.
+  void Unloaded();
+
+ protected:
+  // A fixed dialog with a title bar and a close box only.
+  explicit ConsoleDialog(QWidget* parent);
+
+  // What the dialog does as it unloads.
+  virtual void Form_Unload() {}
+  // Runs the unload unless it has run or is running. False while it is
+  // still running (or the dialog went away during it): the close that
+  // asked must not go on.
+  bool RunUnload();
+
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  bool unloading_ = false;
+  bool unloaded_ = false;
+};
+
+}  // namespace brelix
