@@ -217,33 +217,42 @@ Runs RunBoth(const Scenario& s, const std::string& name) {
   return runs;
 }
 
-// A loss found by a tick: the ticks that run inside the open loss box
+// A loss found inside a tick (the keep-alive check, or a full read whose
+// requests go unanswered): the ticks that run inside the open loss box
 // search, and the tick that found the loss moves its counts only after
-// them. The search keeps the pace of the 50 ms tick: the loss's first search
-// frame 450 ms after the loss, then one every 500 ms.
+// them. The search keeps the pace of the 50 ms tick, every 500 ms from the
+// tick after the loss box opened.
 TEST(SleepingLinkTickTest, ALossFoundInsideATickKeepsTheSearchOnTheFiftyMillisecondTick) {
   struct Case {
     const char* name;
-    bool silent;
+    std::optional<int> keepAlivesStopMs;
+    std::optional<int> silentFromMs;
+    // The search frames after the last loss box.
     std::vector<std::int64_t> searches;
   };
   const Case cases[] = {
       // Found again by the first search, lost again 5.05 s later.
-      {"keep-alive answers stopped", false, {8000, 13'500}},
-      {"processor silent", true, {8000, 8500, 13'000, 13'500, 14'000}},
+      {"keep-alive answers stopped", 3000, std::nullopt, {13'500}},
+      {"processor silent", std::nullopt, 3000, {8000, 8500, 9000, 9500}},
+      // The identification at 505 ms; the read's page requests go unanswered.
+      {"full read fails", std::nullopt, 560, {6000, 6500, 7000, 7500, 8000, 8500, 9000, 9500}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scenario s;
     s.blinkStartMs = 100;
-    (c.silent ? s.silentFromMs : s.keepAlivesStopMs) = 3000;
+    s.keepAlivesStopMs = c.keepAlivesStopMs;
+    s.silentFromMs = c.silentFromMs;
     s.boxOpenMs = 350;
-    s.endMs = 14'200;
+    s.endMs = 9600;
+    if (c.keepAlivesStopMs) s.endMs = 14'200;
     const Runs runs = RunBoth(s, c.name);
+    const std::vector<std::int64_t> boxes = runs.sleeping->TimesOf("box");
+    ASSERT_FALSE(boxes.empty());
     std::vector<std::int64_t> searches;
     for (std::int64_t t : runs.sleeping->TimesOf("wire FE FA"))
-      if (t >= 8000 && (t <= 8500 || t >= 13'000)) searches.push_back(t);
-    EXPECT_EQ(searches, c.searches);
+      if (t > boxes.back()) searches.push_back(t);
+    EXPECT_EQ(searches, c.searches) << "loss box at " << boxes.back();
   }
 }
 
@@ -290,7 +299,8 @@ Scenario RandomScenario(std::mt19937& rng) {
   s.usbStartMs = chance(30) ? 0 : uniform(0, 49);
   if (chance(85)) s.blinkStartMs = uniform(0, 3000);
   if (chance(40)) s.keepAlivesStopMs = uniform(500, s.endMs);
-  if (chance(15)) s.silentFromMs = uniform(0, s.endMs);
+  // Now and then while the full read runs, so that it fails.
+  if (chance(20)) s.silentFromMs = chance(50) ? uniform(500, 1500) : uniform(0, s.endMs);
   s.boxOpenMs = chance(30) ? 0 : uniform(0, 3000);
   bool on = false;
   for (int n = chance(40) ? uniform(1, 4) : 0, at = 0; n > 0; --n) {
