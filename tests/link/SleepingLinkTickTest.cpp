@@ -317,7 +317,7 @@ Scenario RandomScenario(std::mt19937& rng) {
 
 TEST(SleepingLinkTickTest, RandomScenariosCrossTheWireAsWithTheFiftyMillisecondTick) {
   constexpr std::uint32_t kFirstSeed = 20'261'214;
-  constexpr int kScenarios = 300;
+  constexpr int kScenarios = 1000;
   for (int i = 0; i < kScenarios && !HasFailure(); ++i) {
     const std::uint32_t seed = kFirstSeed + static_cast<std::uint32_t>(i);
     std::mt19937 rng(seed);
