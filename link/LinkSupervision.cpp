@@ -25,7 +25,8 @@ LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers,
       ui_(ui) {
   tmrCommBaseTicks_ = scheduler_.AddTimer(
       kTickMs, [this] { OnTimer(); }, true);
-  armedAtMs_ = scheduler_.clock().NowMs();
+  scheduler_.SetPace(tmrCommBaseTicks_, kTickMs);
+  lastTickMs_ = scheduler_.clock().NowMs();
   link_.SetBeforeOnline([this] { WakeUp(); });
 }
 
@@ -34,31 +35,45 @@ LinkSupervision::~LinkSupervision() {
   scheduler_.RemoveTimer(tmrCommBaseTicks_);
 }
 
+namespace {
+
+class TickScope {
+ public:
+  explicit TickScope(int& depth) : depth_(depth) { ++depth_; }
+  ~TickScope() { --depth_; }
+  TickScope(const TickScope&) = delete;
+  TickScope& operator=(const TickScope&) = delete;
+
+ private:
+  int& depth_;
+};
+
+}  // namespace
+
 void LinkSupervision::OnTimer() {
-  const std::int32_t ticks = sleepTicks_;
+  const std::int32_t slept = sleepTicks_ - 1;
   sleepTicks_ = 1;
-  armedAtMs_ = scheduler_.clock().NowMs();
-  // Ticks nested in this one's waits come at the usual pace.
-  if (scheduler_.Interval(tmrCommBaseTicks_) != kTickMs)
-    scheduler_.SetInterval(tmrCommBaseTicks_, kTickMs);
-  for (std::int32_t i = 1; i < ticks; ++i) CountQuietTick();
-  CommBaseTick();
+  // The ticks slept through, late: the plan made sure none of them acts,
+  // and should one still fall due, it is left to the tick that runs now.
+  for (std::int32_t i = 0; i < slept && !NextTickActs(); ++i) CommBaseTick();
+  lastTickMs_ = scheduler_.clock().NowMs();
+  {
+    TickScope tick(tickDepth_);
+    CommBaseTick();
+  }
   PlanSleep();
 }
 
-void LinkSupervision::CountQuietTick() {
-  link_.SyncMissTicks = 0;
-  SyncSendTicks = 0;
-  if (link_.OfflineMode)
-    SearchTicks = 0;
-  else
-    ++SearchTicks;
-  if (model_.BlinkTicks >= 1) ++model_.BlinkTicks;
+bool LinkSupervision::NextTickActs() const {
+  if (link_.DeviceOnline || link_.FullReadPending) return true;
+  if (!link_.OfflineMode && SearchTicks + 1 >= kSearchTicks) return true;
+  return model_.BlinkTicks >= 1 && model_.BlinkTicks + 1 > kBlinkPeriodTicks;
 }
 
 std::int32_t LinkSupervision::TicksToNextEvent() const {
   // Until the curve has shown its marker the blink may start at any tick.
-  if (link_.DeviceOnline || link_.OfflineMode || link_.FullReadPending || model_.BlinkTicks < 1)
+  if (!sleepAllowed_ || link_.DeviceOnline || link_.OfflineMode || link_.FullReadPending ||
+      model_.BlinkTicks < 1)
     return 1;
   const std::int32_t toSearch = kSearchTicks - SearchTicks;
   const std::int32_t toBlink = kBlinkPeriodTicks + 1 - model_.BlinkTicks;
@@ -66,26 +81,38 @@ std::int32_t LinkSupervision::TicksToNextEvent() const {
 }
 
 void LinkSupervision::PlanSleep() {
-  // A tick that stopped the timer, or a nested one that already planned.
-  if (!Running() || sleepTicks_ != 1) return;
+  // A tick nested in another's waits keeps the pace: the outer tick has yet
+  // to move its own counts.
+  if (tickDepth_ > 0 || !Running() || sleepTicks_ != 1) return;
   const std::int32_t ticks = TicksToNextEvent();
-  if (ticks == 1) return;
+  // The timer is armed for the tick after the last one; when that tick's
+  // time has already come (a tick that outlasted its period), it runs.
+  if (ticks == 1 || lastTickMs_ + kTickMs <= scheduler_.clock().NowMs()) return;
   sleepTicks_ = ticks;
-  armedAtMs_ = scheduler_.clock().NowMs();
-  scheduler_.SetInterval(tmrCommBaseTicks_, ticks * kTickMs);
+  scheduler_.SetNextDue(tmrCommBaseTicks_, lastTickMs_ + std::int64_t{ticks} * kTickMs);
 }
 
 void LinkSupervision::WakeUp() {
   if (!Running() || sleepTicks_ == 1) return;
   const std::int64_t now = scheduler_.clock().NowMs();
-  // The ticks whose time has come; none of them had anything to do.
-  const std::int32_t passed = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>((now - armedAtMs_) / kTickMs, 0, sleepTicks_ - 1));
-  for (std::int32_t i = 0; i < passed; ++i) CountQuietTick();
-  armedAtMs_ += static_cast<std::int64_t>(passed) * kTickMs;
+  std::int64_t passed = (now - lastTickMs_) / kTickMs;
+  // The tick of this very millisecond comes after what woke the link tick,
+  // unless the scheduler has had the tick's turn in this millisecond.
+  if (passed > 0 && lastTickMs_ + passed * kTickMs == now &&
+      !scheduler_.Reached(tmrCommBaseTicks_, now))
+    --passed;
+  passed = std::min<std::int64_t>(passed, sleepTicks_ - 1);
   sleepTicks_ = 1;
-  scheduler_.SetInterval(tmrCommBaseTicks_,
-                         static_cast<int>(std::max<std::int64_t>(1, armedAtMs_ + kTickMs - now)));
+  for (; passed > 0 && !NextTickActs(); --passed) {
+    CommBaseTick();
+    lastTickMs_ += kTickMs;
+  }
+  scheduler_.SetNextDue(tmrCommBaseTicks_, lastTickMs_ + kTickMs);
+}
+
+void LinkSupervision::SetOfflineMode(bool on) {
+  WakeUp();
+  link_.OfflineMode = on;
 }
 
 void LinkSupervision::Stop() { scheduler_.SetEnabled(tmrCommBaseTicks_, false); }

@@ -22,9 +22,10 @@ class TransferUi;
 // inside reply waits too (the full read runs inside a tick).
 // Searching, a tick does nothing but count until the search or the blink
 // falls due, and each tick wakes the whole program: the timer then sleeps
-// through those ticks and counts them when it fires. An identification
-// wakes it (the full read starts at the next tick); everything else that
-// ends the search happens at a tick.
+// through those ticks and runs them when it fires, before the tick that
+// acts. What changes the link's state while it sleeps (an identification,
+// offline mode) wakes it first, so every tick sees the state the 50 ms tick
+// would have seen.
 class LinkSupervision {
  public:
   static constexpr int kTickMs = 50;
@@ -50,6 +51,13 @@ class LinkSupervision {
   // One tick; the timer calls it every 50 ms.
   void CommBaseTick();
 
+  // Off, the tick runs every 50 ms whatever it has to do: tests and
+  // benchmarks compare the sleeping tick with it.
+  void SetSleepWhileSearching(bool allowed) { sleepAllowed_ = allowed; }
+
+  // The user chooses or leaves offline mode.
+  void SetOfflineMode(bool on);
+
   // Redraws the curve when the blink changes phase.
   void SetDrawWaveFrame(std::function<void()> draw) { drawWaveFrame_ = std::move(draw); }
 
@@ -64,12 +72,13 @@ class LinkSupervision {
   void StartPendingRead();
   void TickBlink();
   void OnTimer();
-  // A tick in which nothing falls due: only the counts move.
-  void CountQuietTick();
-  // Ticks until the next one that does something, 1 unless searching.
+  // The next tick would do more than move counts.
+  bool NextTickActs() const;
+  // Ticks until the next one that acts, 1 unless searching.
   std::int32_t TicksToNextEvent() const;
   void PlanSleep();
-  // Catches up the ticks slept through and fires at the next tick's time.
+  // Runs the ticks slept through (the one falling due now only when the
+  // 50 ms tick would already have run it) and returns to the 50 ms pace.
   void WakeUp();
 
   Communications& link_;
@@ -81,9 +90,13 @@ class LinkSupervision {
   TransferUi& ui_;
   std::function<void()> drawWaveFrame_;
   Scheduler::TimerId tmrCommBaseTicks_ = 0;
+  bool sleepAllowed_ = true;
+  // Ticks running, nested in each other's waits.
+  int tickDepth_ = 0;
+  // When the last tick ran (or was run late, slept through).
+  std::int64_t lastTickMs_ = 0;
+  // The timer is armed for this tick after lastTickMs_'s.
   std::int32_t sleepTicks_ = 1;
-  // When the timer was last armed for sleepTicks_ ticks.
-  std::int64_t armedAtMs_ = 0;
 };
 
 }  // namespace brelix

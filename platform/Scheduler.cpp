@@ -56,6 +56,18 @@ void Scheduler::SetInterval(TimerId id, int intervalMs) {
   Wake();
 }
 
+void Scheduler::SetNextDue(TimerId id, std::int64_t dueMs) {
+  Timer* t = Find(id);
+  if (t == nullptr || !t->enabled) return;
+  t->due = dueMs;
+  Wake();
+}
+
+bool Scheduler::Reached(TimerId id, std::int64_t now) const {
+  const Timer* t = Find(id);
+  return t != nullptr && t->reachedAt == now;
+}
+
 int Scheduler::Interval(TimerId id) const {
   const Timer* t = Find(id);
   return t == nullptr ? 0 : t->interval;
@@ -69,6 +81,7 @@ void Scheduler::RunDue(std::int64_t now) {
   std::size_t i = 0;
   while (i < timers_.size() && timers_[i].id <= lastAtStart) {
     Timer& t = timers_[i];
+    t.reachedAt = now;
     if (!t.enabled || t.interval <= 0 || t.due > now) {
       ++i;
       continue;
@@ -98,16 +111,32 @@ void Scheduler::SetSlack(TimerId id, int slackMs) {
   if (t->enabled) Wake();
 }
 
+void Scheduler::SetPace(TimerId id, int paceMs) {
+  Timer* t = Find(id);
+  if (t == nullptr || t->pace == paceMs) return;
+  t->pace = std::max(paceMs, 0);
+  if (t->enabled) Wake();
+}
+
+std::optional<std::int64_t> Scheduler::JoinPoint(const Timer& t) const {
+  std::optional<std::int64_t> join;
+  for (const Timer& firm : timers_) {
+    if (!firm.enabled || firm.interval <= 0 || firm.slack != 0 || firm.due < t.due) continue;
+    std::int64_t at = firm.due;
+    if (firm.pace > 0 && t.slack < firm.pace) at -= (firm.due - t.due) / firm.pace * firm.pace;
+    if (at - t.due <= t.slack && (!join || at < *join)) join = at;
+  }
+  return join;
+}
+
 std::optional<std::int64_t> Scheduler::NextDue() const {
-  std::optional<std::int64_t> firm;
-  for (const Timer& t : timers_)
-    if (t.enabled && t.interval > 0 && t.slack == 0 && (!firm || t.due < *firm)) firm = t.due;
-  std::optional<std::int64_t> best = firm;
+  std::optional<std::int64_t> best;
+  const auto consider = [&best](std::int64_t at) {
+    if (!best || at < *best) best = at;
+  };
   for (const Timer& t : timers_) {
-    if (!t.enabled || t.interval <= 0 || t.slack == 0) continue;
-    const bool joins = firm && *firm >= t.due && *firm - t.due <= t.slack;
-    const std::int64_t wake = joins ? *firm : t.due;
-    if (!best || wake < *best) best = wake;
+    if (!t.enabled || t.interval <= 0) continue;
+    consider(t.slack == 0 ? t.due : JoinPoint(t).value_or(t.due));
   }
   return best;
 }

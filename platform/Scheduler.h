@@ -33,6 +33,12 @@ class Scheduler {
   // Changing the interval of an enabled timer restarts it.
   void SetInterval(TimerId id, int intervalMs);
   int Interval(TimerId id) const;
+  // An enabled timer fires next at dueMs (in the next RunDue when that has
+  // come), then at its interval again.
+  void SetNextDue(TimerId id, std::int64_t dueMs);
+  // A RunDue at now has come to this timer's turn, whether it fired or was
+  // not due: what runs later in that millisecond comes after its turn.
+  bool Reached(TimerId id, std::int64_t now) const;
 
   // Fires every enabled timer whose due time is at or before now, in the
   // order the timers were added. Each fires at most once per call.
@@ -44,6 +50,11 @@ class Scheduler {
   // poll that joins the link tick): NextDue then names that timer's due
   // time. A timer due with nothing to join runs on time. 0: none.
   void SetSlack(TimerId id, int slackMs);
+  // A timer that sleeps through ticks of this pace that have nothing to do
+  // (its interval stays the pace, its next due time is moved on): a timer
+  // whose slack is less than the pace, which would always have joined one
+  // of those ticks, runs at that tick's time. 0: none.
+  void SetPace(TimerId id, int paceMs);
 
   // When the next wake-up should be: the earliest due time of an enabled
   // timer, put off by the slack of the timers that have it.
@@ -61,12 +72,16 @@ class Scheduler {
     TimerId id = 0;
     int interval = 0;
     int slack = 0;
+    int pace = 0;
     bool enabled = false;
     std::int64_t due = 0;
+    std::int64_t reachedAt = -1;
     std::shared_ptr<std::function<void()>> callback;
   };
   Timer* Find(TimerId id);
   const Timer* Find(TimerId id) const;
+  // The wake-up that a timer with slack joins, if any.
+  std::optional<std::int64_t> JoinPoint(const Timer& t) const;
 
   void Wake() {
     if (wakeHook_) wakeHook_();

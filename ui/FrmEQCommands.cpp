@@ -226,22 +226,24 @@ QString FrmEQ::Command1Caption() const {
 
 void FrmEQ::cmdConnectStatus_Click() {
   Communications& link = ctx_.Link();
+  // Through the link tick: it may be sleeping through ticks that passed in
+  // the mode before.
   if (!link.OfflineMode) {
-    link.OfflineMode = true;
+    ctx_.Supervision().SetOfflineMode(true);
     link.DeviceOnline = false;
   } else {
-    link.OfflineMode = false;
+    ctx_.Supervision().SetOfflineMode(false);
   }
   ShowLinkState();
 }
 
 void FrmEQ::cmdConMode_Click() {
-  ctx_.Link().OfflineMode = false;
+  ctx_.Supervision().SetOfflineMode(false);
   ShowLinkState();
 }
 
 void FrmEQ::cmdOfflineMode_Click() {
-  ctx_.Link().OfflineMode = true;
+  ctx_.Supervision().SetOfflineMode(true);
   ctx_.Link().DeviceOnline = false;
   ShowLinkState();
 }

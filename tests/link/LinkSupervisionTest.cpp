@@ -275,43 +275,46 @@ TEST_F(LinkSupervisionTest, SearchingTheTickWakesOnlyForTheSearchAndTheBlink) {
   EXPECT_EQ(toggles.size(), 15u);
 }
 
-// The processor answers a search while the tick sleeps: every frame goes
-// out when it would with the blink not started (a tick every 50 ms; the full
-// read starts at the tick after the identification), and the blink keeps its
-// count through the change of pace (the read's nested waits push the tick,
-// and the blink with it, back).
-TEST_F(LinkSupervisionTest, AnIdentificationWhileTheTickSleepsChangesNoFrameAndNoBlink) {
-  struct Case {
-    int latencyMs;
-    std::vector<std::int64_t> toggles;
-  };
-  const Case cases[] = {
-      {0, {200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
-      {30, {200, 400, 650, 850, 1000, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
-      {49, {200, 400, 650, 850, 1041, 1200, 1400, 1600, 1800, 2000, 2200, 2400}},
-      {70, {200, 400, 650, 850, 1050, 1250, 1400, 1600, 1800, 2000, 2200, 2400}},
-      {120, {200, 400, 600, 850, 1050, 1250, 1450, 1650, 1800, 2000, 2200, 2400}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE("latency " + std::to_string(c.latencyMs));
-    std::vector<std::pair<std::int64_t, Bytes>> frames[2];
-    std::vector<std::int64_t> toggles;
-    for (const bool blinking : {false, true}) {
-      h_ = std::make_unique<SupervisedLinkHarness>();
-      processor().SetLatencyMs(c.latencyMs);
-      if (blinking) h_->model.BlinkTicks = 1;
-      h_->supervision.SetDrawWaveFrame([&] { toggles.push_back(Now()); });
-      std::size_t seen = 0;
-      while (Now() < 2500) {
-        h_->pump.PumpOnce();
-        for (const auto& sent = h_->transport.Sent(); seen < sent.size(); ++seen)
-          frames[blinking].emplace_back(Now(), sent[seen]);
-      }
-      ASSERT_TRUE(link().DeviceOnline);
-      ASSERT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 1);
+// The processor answers a search while the tick sleeps, its identification
+// arriving at every millisecond from the search to three ticks later, with
+// the blink at every phase and input and timers in either order within a
+// millisecond: every frame, blink and link state comes when it comes with a
+// tick every 50 ms.
+TEST_F(LinkSupervisionTest,
+       AnIdentificationWhileTheTickSleepsChangesNothingTheFiftyMillisecondTickDoes) {
+  using Transcript = std::vector<std::string>;
+  const auto run = [&](int latencyMs, int blinkTicks, bool timersFirst, bool sleep) {
+    h_ = std::make_unique<SupervisedLinkHarness>();
+    h_->supervision.SetSleepWhileSearching(sleep);
+    h_->pump.SetTimersFirst(timersFirst);
+    processor().SetLatencyMs(latencyMs);
+    h_->model.BlinkTicks = blinkTicks;
+    Transcript t;
+    h_->supervision.SetDrawWaveFrame([&] {
+      t.push_back(std::to_string(Now()) + " blink " + std::to_string(h_->model.BlinkPhase));
+    });
+    std::size_t seen = 0;
+    bool online = false;
+    while (Now() < 1800) {
+      h_->pump.PumpOnce();
+      for (const auto& sent = h_->transport.Sent(); seen < sent.size(); ++seen)
+        t.push_back(std::to_string(Now()) + " frame " + std::to_string(sent[seen].size()) + " " +
+                    std::to_string(sent[seen][sent[seen].size() > 1 ? 1 : 0]));
+      if (link().DeviceOnline != online) t.push_back(std::to_string(Now()) + " online");
+      online = link().DeviceOnline;
     }
-    EXPECT_EQ(frames[true], frames[false]);
-    EXPECT_EQ(toggles, c.toggles);
+    EXPECT_EQ(processor().RequestCount(BulkTransfers::kCloseRead), 1);
+    return t;
+  };
+  for (int latency = 0; latency <= 150; ++latency) {
+    for (int blinkTicks = 1; blinkTicks <= LinkSupervision::kBlinkPeriodTicks; ++blinkTicks) {
+      for (const bool timersFirst : {false, true}) {
+        SCOPED_TRACE("latency " + std::to_string(latency) + ", blink count " +
+                     std::to_string(blinkTicks) + (timersFirst ? ", timers first" : ""));
+        const Transcript sleeping = run(latency, blinkTicks, timersFirst, true);
+        ASSERT_EQ(sleeping, run(latency, blinkTicks, timersFirst, false));
+      }
+    }
   }
 }
 

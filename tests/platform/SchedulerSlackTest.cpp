@@ -72,5 +72,34 @@ TEST(SchedulerSlack, APollRunsOnTimeWithNothingToJoin) {
   EXPECT_EQ(alone.polls.size(), 9u);
 }
 
+// The tick sleeps through its ticks at the 50 ms pace, waking at 200 ms
+// steps: a poll whose slack is less than the pace runs when it would beside
+// a tick that never sleeps (joining the ticks' times where it joined the
+// ticks); a poll with more slack waits for the tick's own wake-ups.
+TEST(SchedulerSlack, APollJoinsTheTimesOfTheTicksASleepingTimerSkips) {
+  const auto polls = [](int slack, bool sleep) {
+    SlackRig rig(10, slack);
+    if (sleep) {
+      rig.scheduler.SetPace(rig.tick, 50);
+      rig.scheduler.SetNextDue(rig.tick, 200);
+    }
+    while (rig.clock.NowMs() < 400) {
+      rig.pump.PumpOnce();
+      if (sleep && rig.ticks.size() == 1 && rig.ticks.back() == rig.clock.NowMs())
+        rig.scheduler.SetNextDue(rig.tick, 400);
+    }
+    if (sleep) {
+      EXPECT_EQ(rig.ticks, (std::vector<std::int64_t>{200, 400}));
+    }
+    return rig.polls;
+  };
+  for (const int slack : {0, 20, 39, 40, 49}) {
+    SCOPED_TRACE(slack);
+    EXPECT_EQ(polls(slack, true), polls(slack, false));
+  }
+  EXPECT_EQ(polls(49, true), (std::vector<std::int64_t>{100, 150, 200, 250, 300, 350, 400}));
+  EXPECT_EQ(polls(500, true), (std::vector<std::int64_t>{200, 400}));
+}
+
 }  // namespace
 }  // namespace brelix

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <functional>
 #include <memory>
 
 #include "link/PresetFormat.h"
@@ -128,6 +130,42 @@ TEST(ConsoleEndToEnd, UnpluggedAndIdleTheConsoleWakesForTheSearchAndTheBlinkAlon
   // the next slow poll.
   EXPECT_LE(rig->clock.NowMs() - plugged, 500 + USB_Comm::kIdlePollIntervalMs);
   EXPECT_TRUE(rig->ConnectAndRead());
+}
+
+// Searching with the marker blinking, the user clicks the connection
+// button twice, a tick passing in offline mode between the clicks: that
+// tick restarts the search count, so the next search frame goes 500 ms
+// after it, as with a tick every 50 ms.
+TEST(ConsoleEndToEnd, OfflineModeChosenAndLeftBetweenTwoBlinksRestartsTheSearchCount) {
+  auto rig = std::make_unique<ConsoleRig>();
+  rig->processor.SetSilent(true);
+  auto& written = rig->hid.device().written;
+  const auto pumpUntil = [&](const std::function<bool()>& done) {
+    while (!done() && rig->clock.NowMs() < 10'000) rig->pump->PumpOnce();
+  };
+  pumpUntil([&] { return rig->clock.NowMs() >= 1000; });
+  const bool phase = rig->Gv().BlinkPhase;
+  pumpUntil([&] { return rig->Gv().BlinkPhase != phase; });
+  const std::int64_t blink = rig->clock.NowMs();
+  ASSERT_EQ(blink % 50, 0);
+  ASSERT_LE(blink, 1200);
+  // The clicks come at their own moments, 10 ms and 70 ms after the blink.
+  Scheduler& s = rig->ctx->Sched();
+  for (const int after : {10, 70}) {
+    auto id = std::make_shared<Scheduler::TimerId>();
+    *id = s.AddTimer(
+        after,
+        [&, id] {
+          s.SetEnabled(*id, false);
+          QWidget* button = rig->W().cmdConnectStatus;
+          QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        },
+        true);
+  }
+  const std::size_t before = written.size();
+  pumpUntil([&] { return written.size() > before && written.back()[3] == 0xFA; });
+  ASSERT_FALSE(rig->Link().OfflineMode);
+  EXPECT_EQ(rig->clock.NowMs(), blink + 50 + 500);
 }
 
 TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconnects) {
