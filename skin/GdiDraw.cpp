@@ -155,15 +155,23 @@ void GdiDraw::DrawSkinTextInBox(QPainter& graphics, const QString& text, std::ui
   const QRect room = box.adjusted(kBoxClearance, kBoxClearance, -kBoxClearance, -kBoxClearance);
   if (room.isEmpty() || size < 1) return;
   constexpr int kSmallest = 8;
+  // A smaller size is fainter as well as smaller: letters a pixel closer
+  // come first, and only a text that does not fit even so is shrunk.
+  constexpr qreal kCloser = -1;
   QFont f = SkinFont::ValueFont(size);
   QRect ink;
   QRect rows;
-  for (int px = size;; --px) {
+  bool fits = false;
+  for (int px = size; !fits; --px) {
     f.setPixelSize(px);
-    ink = TextInk(text, f);
-    rows = ink | TextInk(QStringLiteral("0"), f);
-    const bool fits = ink.width() <= room.width() && rows.height() <= room.height();
-    if (fits || px <= kSmallest) break;
+    for (const qreal spacing : {qreal(0), kCloser}) {
+      f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+      ink = TextInk(text, f);
+      rows = ink | TextInk(QStringLiteral("0"), f);
+      fits = ink.width() <= room.width() && rows.height() <= room.height();
+      if (fits) break;
+    }
+    if (px <= kSmallest) break;
   }
   if (ink.isEmpty()) return;
   const int widest = std::max(room.left(), room.right() + 1 - ink.width());

@@ -41,11 +41,12 @@ class GdiDraw {
   // characters. colour is 0xAARRGGBB; size in pixels.
   void DrawSkinText(QPainter& graphics, const QString& text, std::uint32_t colour,
                     const QString& position, std::int32_t n, std::int32_t size);
-  // Text inside a framed box (one-pixel border) in the value font: at the
-  // largest size up to size pixels whose ink keeps a clear pixel inside the
-  // border on every side, centred on centreX as far as the box allows, and
-  // vertically centred on the digits' height so every value sits on one
-  // baseline.
+  // Text inside a framed box (one-pixel border) in the value font: its ink
+  // keeps a clear pixel inside the border on every side, at the largest
+  // size up to size pixels where it fits with its letters as they are or,
+  // before a smaller size is tried, a pixel closer; centred on centreX as
+  // far as the box allows, and vertically centred on the digits' height so
+  // every value sits on one baseline.
   void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
                          const QRect& box, double centreX, std::int32_t size);
   // The pixels a text covers (alpha above 16) when drawn with its layout
