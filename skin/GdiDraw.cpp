@@ -152,13 +152,19 @@ QRect GdiDraw::TextInk(const QString& text, const QFont& font) {
 
 void GdiDraw::DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
                                 const QRect& box, double centreX, std::int32_t size) {
+  DrawSkinTextInBox(graphics, text, colour, box, centreX, SkinFont::ValueFont(size));
+}
+
+void GdiDraw::DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
+                                const QRect& box, double centreX, const QFont& font) {
   const QRect room = box.adjusted(kBoxClearance, kBoxClearance, -kBoxClearance, -kBoxClearance);
+  const int size = font.pixelSize();
   if (room.isEmpty() || size < 1) return;
   constexpr int kSmallest = 8;
   // A smaller size is fainter as well as smaller: letters a pixel closer
   // come first, and only a text that does not fit even so is shrunk.
   constexpr qreal kCloser = -1;
-  QFont f = SkinFont::ValueFont(size);
+  QFont f = font;
   QRect ink;
   QRect rows;
   bool fits = false;

@@ -49,6 +49,9 @@ class GdiDraw {
   // every value sits on one baseline.
   void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
                          const QRect& box, double centreX, std::int32_t size);
+  // The same in another font, from its own pixel size down.
+  void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
+                         const QRect& box, double centreX, const QFont& font);
   // The pixels a text covers (alpha above 16) when drawn with its layout
   // box's top left at (0, 0): in the value font size pixels high, or in font.
   QRect TextInk(const QString& text, std::int32_t size);
