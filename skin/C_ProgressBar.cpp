@@ -28,18 +28,7 @@ int Round(double v) { return static_cast<int>(std::nearbyint(v)); }
 // The rows a bold text of the given pixel size covers, from the top of its
 // layout box: capitals down to descenders.
 QRect InkRows(int pixels) {
-  QImage canvas(4 * pixels, 3 * pixels, QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  QPainter p(&canvas);
-  p.setFont(SkinFont::AtPixelSize(pixels, true));
-  p.setPen(Qt::white);
-  p.drawText(canvas.rect(), Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Pg,"));
-  p.end();
-  QRect ink;
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x)
-      if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
-  return ink;
+  return SkinFont::Ink(QStringLiteral("Pg,"), SkinFont::AtPixelSize(pixels, true));
 }
 
 }  // namespace

@@ -121,15 +121,15 @@ void GdiDraw::DrawSkinText(QPainter& graphics, const QString& text, std::uint32_
   const double y = Limited(*py);
   if (n != 0) x += (n - chars) * 3.0;
   const double boxW = (n == 0 ? twipsPerPixelX_ * 20.0 * chars : twipsPerPixelX_ * 6.0 * n) + x;
-  DrawTextAt(graphics, text, colour, QPointF(x, y), boxW, size);
+  DrawTextAt(graphics, text, colour, QPointF(x, y), boxW, SkinFont::ValueFont(size));
 }
 
 void GdiDraw::DrawTextAt(QPainter& graphics, const QString& text, std::uint32_t colour, QPointF at,
-                         double layoutWidth, std::int32_t size) const {
+                         double layoutWidth, const QFont& font) const {
   const double boxH = twipsPerPixelY_ * 20.0 + at.y();
   graphics.save();
   graphics.setRenderHint(QPainter::TextAntialiasing, true);
-  graphics.setFont(SkinFont::ValueFont(size));
+  graphics.setFont(font);
   graphics.setPen(FromArgb(colour));
   graphics.drawText(QRectF(at.x(), at.y(), layoutWidth, boxH),
                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -137,24 +137,14 @@ void GdiDraw::DrawTextAt(QPainter& graphics, const QString& text, std::uint32_t 
 }
 
 QRect GdiDraw::TextInk(const QString& text, std::int32_t size) {
-  const auto key = qMakePair(text, size);
+  return TextInk(text, SkinFont::ValueFont(size));
+}
+
+QRect GdiDraw::TextInk(const QString& text, const QFont& font) {
+  const QString key = font.toString() + QLatin1Char('|') + QString::number(font.letterSpacing()) +
+                      QLatin1Char('|') + text;
   if (const auto it = inks_.constFind(key); it != inks_.constEnd()) return *it;
-  // Drawn away from the canvas edges, so no ink is cut.
-  const int margin = std::max(size, 1);
-  const auto chars = static_cast<int>(text.size());
-  QImage canvas(std::min(margin * (chars + 2), 4096), margin * 4,
-                QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  QPainter p(&canvas);
-  DrawTextAt(p, text, 0xFFFFFFFF, QPointF(margin, margin), canvas.width(), size);
-  p.end();
-  QRect ink;
-  for (int y = 0; y < canvas.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-    for (int x = 0; x < canvas.width(); ++x)
-      if (qAlpha(line[x]) > 16) ink |= QRect(x, y, 1, 1);
-  }
-  ink.translate(-margin, -margin);
+  const QRect ink = SkinFont::Ink(text, font);
   if (inks_.size() > 4096) inks_.clear();  // the value texts are far fewer
   inks_.insert(key, ink);
   return ink;
@@ -162,24 +152,39 @@ QRect GdiDraw::TextInk(const QString& text, std::int32_t size) {
 
 void GdiDraw::DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
                                 const QRect& box, double centreX, std::int32_t size) {
+  DrawSkinTextInBox(graphics, text, colour, box, centreX, SkinFont::ValueFont(size));
+}
+
+void GdiDraw::DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
+                                const QRect& box, double centreX, const QFont& font) {
   const QRect room = box.adjusted(kBoxClearance, kBoxClearance, -kBoxClearance, -kBoxClearance);
+  const int size = font.pixelSize();
   if (room.isEmpty() || size < 1) return;
-  constexpr std::int32_t kSmallest = 8;
-  std::int32_t px = size;
+  constexpr int kSmallest = 8;
+  // A smaller size is fainter as well as smaller: letters a pixel closer
+  // come first, and only a text that does not fit even so is shrunk.
+  constexpr qreal kCloser = -1;
+  QFont f = font;
   QRect ink;
   QRect rows;
-  for (;; --px) {
-    ink = TextInk(text, px);
-    rows = ink | TextInk(QStringLiteral("0"), px);
-    const bool fits = ink.width() <= room.width() && rows.height() <= room.height();
-    if (fits || px <= kSmallest) break;
+  bool fits = false;
+  for (int px = size; !fits; --px) {
+    f.setPixelSize(px);
+    for (const qreal spacing : {qreal(0), kCloser}) {
+      f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+      ink = TextInk(text, f);
+      rows = ink | TextInk(QStringLiteral("0"), f);
+      fits = ink.width() <= room.width() && rows.height() <= room.height();
+      if (fits) break;
+    }
+    if (px <= kSmallest) break;
   }
   if (ink.isEmpty()) return;
   const int widest = std::max(room.left(), room.right() + 1 - ink.width());
   const int left = std::clamp(RoundLimited(centreX - ink.width() / 2.0), room.left(), widest);
   const int top = room.top() + (room.height() - rows.height()) / 2;
   DrawTextAt(graphics, text, colour, QPointF(left - ink.left(), top - rows.top()),
-             twipsPerPixelX_ * 20.0 * static_cast<double>(text.size()) + left, px);
+             twipsPerPixelX_ * 20.0 * static_cast<double>(text.size()) + left, f);
 }
 
 void GdiDraw::CreateMemGraphics(WorkSurface& surface, const ClientRect& rect) {

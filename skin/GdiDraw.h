@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QRect>
@@ -40,15 +41,21 @@ class GdiDraw {
   // characters. colour is 0xAARRGGBB; size in pixels.
   void DrawSkinText(QPainter& graphics, const QString& text, std::uint32_t colour,
                     const QString& position, std::int32_t n, std::int32_t size);
-  // Text inside a framed box (one-pixel border): at the largest size up to
-  // size pixels whose ink keeps a clear pixel inside the border on every
-  // side, centred on centreX as far as the box allows, and vertically
-  // centred on the digits' height so every value sits on one baseline.
+  // Text inside a framed box (one-pixel border) in the value font: its ink
+  // keeps a clear pixel inside the border on every side, at the largest
+  // size up to size pixels where it fits with its letters as they are or,
+  // before a smaller size is tried, a pixel closer; centred on centreX as
+  // far as the box allows, and vertically centred on the digits' height so
+  // every value sits on one baseline.
   void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
                          const QRect& box, double centreX, std::int32_t size);
+  // The same in another font, from its own pixel size down.
+  void DrawSkinTextInBox(QPainter& graphics, const QString& text, std::uint32_t colour,
+                         const QRect& box, double centreX, const QFont& font);
   // The pixels a text covers (alpha above 16) when drawn with its layout
-  // box's top left at (0, 0), size pixels high.
+  // box's top left at (0, 0): in the value font size pixels high, or in font.
   QRect TextInk(const QString& text, std::int32_t size);
+  QRect TextInk(const QString& text, const QFont& font);
   // Border plus the clear pixel inside it.
   static constexpr int kBoxClearance = 2;
 
@@ -65,13 +72,13 @@ class GdiDraw {
  private:
   const QImage* ImageOf(const QString& id) const;
   void DrawTextAt(QPainter& graphics, const QString& text, std::uint32_t colour, QPointF at,
-                  double layoutWidth, std::int32_t size) const;
+                  double layoutWidth, const QFont& font) const;
 
   SkinImages& images_;
   const SkinModelView& model_;
   int twipsPerPixelX_;
   int twipsPerPixelY_;
-  QHash<QPair<QString, std::int32_t>, QRect> inks_;
+  QHash<QString, QRect> inks_;
 };
 
 }  // namespace brelix

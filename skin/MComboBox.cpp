@@ -68,7 +68,7 @@ class ComboPopup : public QFrame {
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list_->setFont(SkinFont::AtPixelSize(12));
+    list_->setFont(MComboBox::ItemFont());
     list_->setStyleSheet(QStringLiteral(
         "QListWidget { background: #15181c; color: #dddddd; border: none; outline: none; }"
         "QListWidget::item { padding-left: 3px; border: none; }"
@@ -202,6 +202,8 @@ MComboBox::Face MComboBox::FaceOf(std::int32_t showType) {
   return face;
 }
 
+QFont MComboBox::ItemFont() { return SkinFont::AtPixelSize(12); }
+
 QWidget* MComboBox::ListPopup() const { return popup_; }
 QListWidget* MComboBox::List1() const { return &popup_->List(); }
 
@@ -258,7 +260,7 @@ void MComboBox::DrawFace(QPainter& g) {
                     angle);
     } else {
       // Left-aligned with the same clear room the label images keep.
-      Gdi().DrawSkinTextInBox(g, items_[listIndex_], 0xFFFFFFFF, kTextFaceBox, 0, 16);
+      Gdi().DrawSkinTextInBox(g, items_[listIndex_], 0xFFFFFFFF, kTextFaceBox, 0, ItemFont());
     }
   }
   const QPoint arrowAt = pressed_ ? face.pressedArrowAt : face.arrowAt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,9 @@ class MComboBox : public SkinnedControl {
   static Face FaceOf(std::int32_t showType);
   // Height of the open list in pixels.
   static int ListHeight(std::int32_t showType);
+  // The one font of the items shown as text, on the face and in the open
+  // list: the skin's sans at the size of a list row.
+  static QFont ItemFont();
   // Whether a list of listHeight pixels opens below a control whose top
   // (screen pixels) and height are given, on a screen ending at screenBottom.
   static bool OpensBelow(int top, int height, int listHeight, int screenBottom);

@@ -1,7 +1,11 @@
 #include "skin/SkinFont.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
+#include <algorithm>
 
 namespace brelix {
 
@@ -46,6 +50,29 @@ QFont SkinFont::ValueFont(int pixels) {
   font.setStyleHint(QFont::TypeWriter);
   font.setFixedPitch(true);
   return font;
+}
+
+QRect SkinFont::Ink(const QString& text, const QFont& font) {
+  // Drawn away from the canvas edges, so no ink is cut.
+  const QFontMetrics metrics(font);
+  const int margin = std::max(metrics.height(), 1);
+  const int width = std::min(metrics.horizontalAdvance(text) + 3 * margin, 4096);
+  QImage canvas(width, 4 * margin, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(margin, margin, width - margin, 3 * margin),
+             Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  p.end();
+  QRect ink;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x)
+      if (qAlpha(line[x]) > 16) ink |= QRect(x, y, 1, 1);
+  }
+  return ink.translated(-margin, -margin);
 }
 
 }  // namespace brelix

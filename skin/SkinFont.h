@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QString>
 
 namespace brelix {
@@ -17,6 +18,10 @@ class SkinFont {
   // monospaced face of WenQuanYi Zen Hei, else the skin font.
   static QString ValueFamily();
   static QFont ValueFont(int pixels);
+
+  // The pixels (alpha above 16) a one-line text covers in font when drawn
+  // with its layout box's top left at (0, 0), left and top aligned.
+  static QRect Ink(const QString& text, const QFont& font);
 };
 
 }  // namespace brelix

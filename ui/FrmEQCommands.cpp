@@ -9,6 +9,7 @@
 #include <array>
 
 #include "platform/qt/QtPresetDialogs.h"
+#include "skin/SkinFont.h"
 #include "ui/FrmEQ.h"
 #include "ui/SkinMenu.h"
 
@@ -27,20 +28,24 @@ constexpr const char* kAboutText =
 // before the controls placed from the bar's right end.
 constexpr int kMenuLeft = 324;
 constexpr int kMenuWidth = 190;
+constexpr int kMenuHeight = 22;
 
 }  // namespace
 
 void FrmEQ::CreateCommands() {
   // A menu bar spans the top of its parent: it gets a parent of its own
   // that holds its place in the bar.
+  // It is as high as the bar's buttons, in the skin's sans, with its words
+  // in the middle of its frame, on the baseline of the buttons' captions.
   auto* menuHost = new QWidget(Picture4);
-  menuHost->setGeometry(kMenuLeft, 1, kMenuWidth, MainLayout::kBarHeight - 2);
+  menuHost->setGeometry(kMenuLeft, 0, kMenuWidth, kMenuHeight);
   MenuBar = new QMenuBar(menuHost);
   MenuBar->setNativeMenuBar(false);
-  MenuBar->setFixedSize(kMenuWidth, MainLayout::kBarHeight - 2);
+  MenuBar->setFixedSize(kMenuWidth, kMenuHeight);
+  MenuBar->setFont(SkinFont::AtPixelSize(12));
   MenuBar->setStyleSheet(
       "QMenuBar { background: #1c222b; color: #dde3ea; border: 1px solid #3a4658;"
-      " border-radius: 3px; }"
+      " border-radius: 3px; padding: 0; }"
       "QMenuBar::item { padding: 2px 10px; background: transparent; }"
       "QMenuBar::item:selected { background: #34506e; }");
 

@@ -129,6 +129,19 @@ void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour,
   draw_.DrawSkinText(g, text, colour, Shortest(x) + QLatin1Char(',') + Shortest(y), 0, 12);
 }
 
+// The labels stand where the marker's ring and glow, the 0 dB line and the
+// total's line are brightest: a dark rim a pixel wide around every letter
+// keeps them apart from whatever lies under them.
+void CurveRenderer::Label(QPainter& g, const QString& text, int x, int y) {
+  for (int dy = -1; dy <= 1; ++dy) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      if (dx != 0 || dy != 0)
+        Text(g, text, kLabelRim, static_cast<float>(x + dx), static_cast<float>(y + dy));
+    }
+  }
+  Text(g, text, kLabelText, static_cast<float>(x), static_cast<float>(y));
+}
+
 void CurveRenderer::Image(QPainter& g, int id, float x, float y, int w, int h) {
   float angle = 0;
   draw_.DrawPNG(QString::number(id), g, x, y, angle, static_cast<std::int16_t>(h),
@@ -395,19 +408,16 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
   if (s.Kind == kKindEqBand) {
     if (s.Bypass != kFalse) return;
     const std::int32_t q = s.QType == kShapePeaking ? s.Q : s.SQ;
-    Text(g, hz, kLabelText, static_cast<float>(xs + 15), static_cast<float>(y - 16));
-    Text(g, QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
-         kLabelText, static_cast<float>(xs + 15), static_cast<float>(y - 4));
-    Text(g, QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), kLabelText,
-         static_cast<float>(xs + 15), static_cast<float>(y + 8));
+    Label(g, hz, xs + 15, y - 16);
+    Label(g, QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
+          xs + 15, y - 4);
+    Label(g, QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), xs + 15, y + 8);
   } else if (s.Freq == 0) {
-    Text(g, QStringLiteral("OFF"), kLabelText, static_cast<float>(xs - 10),
-         static_cast<float>(y - 22));
+    Label(g, QStringLiteral("OFF"), xs - 10, y - 22);
   } else if (s.Freq == kFreqIndexMax) {
-    Text(g, QStringLiteral("OFF"), kLabelText, static_cast<float>(xs + 60),
-         static_cast<float>(y - 25));
+    Label(g, QStringLiteral("OFF"), xs + 60, y - 25);
   } else {
-    Text(g, hz, kLabelText, static_cast<float>(x - 15), static_cast<float>(y - 22));
+    Label(g, hz, x - 15, y - 22);
   }
 }
 

@@ -31,6 +31,8 @@ class CurveRenderer : public CurveDrawing {
   static constexpr std::uint32_t kTotalPen = 0xFFFFC800;
   static constexpr std::uint32_t kLockedPen = 0xFF828282;
   static constexpr std::uint32_t kLabelText = 0xB0FFFFFF;
+  // The dark rim around every letter of a label.
+  static constexpr std::uint32_t kLabelRim = 0xC0000000;
   static constexpr std::uint32_t kBandAlpha = 0x70;
   static constexpr int kBackgroundImage = 303;
   static constexpr int kSelectedMarker = 325;
@@ -110,6 +112,8 @@ class CurveRenderer : public CurveDrawing {
   void DrawLabels(QPainter& g, int x, int y);
   void DrawStamp(QPainter& g);
   void Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y);
+  // A label of the selected band, legible over markers, lines and fills.
+  void Label(QPainter& g, const QString& text, int x, int y);
   void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);
 
   CurveModule& curve_;

@@ -579,11 +579,15 @@ void DrawStatus(QPainter& p, const SkinImageEntry& s) {
                              kBlueLight);
     return;
   }
+  // The badge stands in the bottom bar beside buttons 22 rows high: its
+  // lamp and words are centred on their rows, so the words share the
+  // buttons' baseline.
+  constexpr qreal kBarButtonHeight = 22;
   QColor dot = kGreyLight;
   if (s.tone == SkinTone::Pair) dot = s.offset == 0 ? kOrange : QColor(0x4c, 0xd9, 0x64);
-  DrawRoundLight(p, QPointF(13, s.height / 2.0), 5, dot, dot.darker(170));
-  CaptionFont::DrawCentred(p, text, QRectF(22, 0, s.width - 26, s.height), CaptionFont::kMedium,
-                           kText);
+  DrawRoundLight(p, QPointF(13, kBarButtonHeight / 2), 5, dot, dot.darker(170));
+  CaptionFont::DrawCentred(p, text, QRectF(22, 0, s.width - 26, kBarButtonHeight),
+                           CaptionFont::kMedium, kText);
 }
 
 void DrawKeyDisplay(QPainter& p, const SkinImageEntry& s) {

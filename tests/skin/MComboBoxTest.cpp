@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 
 #include "resources/SkinCatalog.h"
@@ -409,7 +410,55 @@ TEST_P(ListFaceTextTest, ItemTextsKeepClearOfTheFrame) {
   }
 }
 
+// The lists that show their items as text show them in one face, on the
+// face and in the open list alike: each item's text on the face is drawn
+// exactly as the open list's font draws it, at some place on the face.
+class ListFaceFontTest : public ListFaceTextTest {};
+
+TEST_P(ListFaceFontTest, TheOpenListShowsItsItemsInTheFacesFont) {
+  const std::int32_t showType = GetParam();
+  ASSERT_EQ(MComboBox::FaceOf(showType).firstItemImage, 0) << "a face of label images";
+  MComboBox::Row row;
+  row.showType = showType;
+  MComboBox* c = MComboBox::Create(row, gdi, model, &parent);
+  c->BkGround_Init();
+  c->SetValue(showType == 8 ? 0 : -1);
+  const QImage empty = c->Frame().convertToFormat(QImage::Format_RGB32);
+  const QStringList items = MComboBox::Items(showType);
+  for (int i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(items[i].toStdString());
+    c->SetValue(showType == 8 ? i + 1 : i);
+    const QImage face = c->Frame().convertToFormat(QImage::Format_RGB32);
+    const QListWidgetItem* item = c->List1()->item(i);
+    ASSERT_NE(item, nullptr);
+    const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : c->List1()->font();
+    // The place where the list's font gives the face's pixels, if any.
+    int best = 256;
+    for (int y = 0; y < face.height() + 8 && best > 0; ++y) {
+      for (int x = -4; x < face.width() && best > 0; ++x) {
+        QImage drawn = empty;
+        QPainter p(&drawn);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(QPointF(x, y), items[i]);
+        p.end();
+        int worst = 0;
+        for (int yy = 0; yy < face.height() && worst < best; ++yy)
+          for (int xx = 0; xx < face.width() && worst < best; ++xx) {
+            const QRgb a = face.pixel(xx, yy), b = drawn.pixel(xx, yy);
+            worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+          }
+        best = std::min(best, worst);
+      }
+    }
+    EXPECT_LE(best, 8) << "the face's text is not the list's font: " << font.family().toStdString()
+                       << " " << font.pixelSize() << " px";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ShownLists, ListFaceTextTest, ::testing::Values(0, 1, 2, 3, 8, 9, 10, 11));
+INSTANTIATE_TEST_SUITE_P(TextLists, ListFaceFontTest, ::testing::Values(2, 8, 9, 10, 11));
 
 }  // namespace
 }  // namespace brelix

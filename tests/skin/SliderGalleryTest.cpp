@@ -94,6 +94,11 @@ TEST_F(SliderGalleryTest, EveryLookAndStateSideBySide) {
          s.SetForceShowFocus(true);
          s.SetValue(250);
        }},
+      {"1 Q 128", Row(1),
+       [](MScrollBar& s) {
+         s.Setq(kQIndexMax);
+         s.SetValue(250);
+       }},
       {"1 tall", Tall(), value(370)},
       {"1 tall shelf", Tall(),
        [&](MScrollBar& s) {
@@ -131,7 +136,7 @@ TEST_F(SliderGalleryTest, EveryLookAndStateSideBySide) {
   };
 
   GalleryPage page;
-  page.resize(1170, 500);
+  page.resize(1250, 500);
   std::vector<MScrollBar*> sliders;
   const auto place = [&](const Cell& c, QPoint at) {
     ScrollBarRow row = c.row;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <map>
 #include <string>
 
@@ -15,6 +16,43 @@
 
 namespace brelix {
 namespace {
+
+// The pixels a text covers in a font, drawn from (0, 0).
+QRect InkIn(const QString& text, const QFont& font) {
+  QImage canvas(40 * (static_cast<int>(text.size()) + 2), 60, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  QPainter p(&canvas);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QPointF(20, 40), text);
+  p.end();
+  QRect ink;
+  for (int y = 0; y < canvas.height(); ++y)
+    for (int x = 0; x < canvas.width(); ++x)
+      if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The box's own size of the value font: the largest up to 12 pixels at
+// which a digit fits the room of the box.
+int BoxSize(const QRect& room) {
+  int px = 12;
+  while (px > 8 && (InkIn(QStringLiteral("0"), SkinFont::ValueFont(px)) |
+                    InkIn(QStringLiteral("-"), SkinFont::ValueFont(px)))
+                           .height() > room.height())
+    --px;
+  return px;
+}
+
+// A text fits the room of its box at a size once its letters are drawn a
+// pixel closer.
+bool FitsTightened(const QString& text, const QRect& room, int px) {
+  QFont font = SkinFont::ValueFont(px);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+  const QRect ink = InkIn(text, font);
+  const QRect rows = ink | InkIn(QStringLiteral("0"), font);
+  return ink.width() <= room.width() && rows.height() <= room.height();
+}
 
 class SliderTextFitTest : public test::SliderTest {
  protected:
@@ -26,7 +64,76 @@ class SliderTextFitTest : public test::SliderTest {
                                  << " texts leave their box, first "
                                  << test::Describe(misfits.front());
   }
+
+  // Texts drawn smaller than their box's size though they would fit at it
+  // with their letters closer (the Q of 128.00 in a band strip): each text
+  // of the look's ranges, fitted into its box as the slider fits it.
+  void ExpectBoxSizeWhereTighterFits(const char* look, MScrollBar& s) {
+    std::vector<std::string> shrunk;
+    const auto judge = [&](int row, const QString& text) {
+      const QRect box = test::DrawnValueBox(s, row);
+      const QRect room = box.adjusted(2, 2, -2, -2);
+      const int px = BoxSize(room);
+      if (!FitsTightened(text, room, px)) return;
+      ++judged_;
+      QImage canvas(s.size(), QImage::Format_ARGB32_Premultiplied);
+      canvas.fill(Qt::transparent);
+      QPainter p(&canvas);
+      gdi.DrawSkinTextInBox(p, text, 0xFFDDDDDD, box, box.center().x(), 12);
+      p.end();
+      QRect ink;
+      for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+          if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
+      const int want = InkIn(text, SkinFont::ValueFont(px)).height();
+      if (ink.height() < want)
+        shrunk.push_back(text.toStdString() + " (" + std::to_string(ink.height()) + " rows of " +
+                         std::to_string(want) + ")");
+    };
+    for (std::int32_t p = 0; p <= s.MaxValue(); ++p) {
+      s.SetValue(ScrollBarValueMap::ValueOf(s.ValueType(), p));
+      if (const std::optional<QString> t = s.ValueText()) judge(0, *t);
+    }
+    if (s.ScrollBarType() == 1) {
+      const ScrollBarValueMap map(scales);
+      for (std::int32_t f = 1; f <= 361; ++f) judge(1, *map.FreqText(f));
+      for (std::int32_t q = 0; q <= kQIndexMax; ++q)
+        judge(2, QString::fromStdString(scales.QIndexToText(q)));
+    }
+    EXPECT_TRUE(shrunk.empty()) << look << " ValueType " << s.ValueType() << ": " << shrunk.size()
+                                << " texts drawn small, first " << shrunk.front();
+  }
+
+  int judged_ = 0;
 };
+
+// The size of the value font that a box's digits take reads best: a text
+// that would fit the box at it with its letters a pixel closer is drawn at
+// it, not smaller and fainter, on every look and over every range, like
+// the widest Q, 128.00, in its strip.
+TEST_F(SliderTextFitTest, TextsThatFitWithCloserLettersKeepTheBoxSize) {
+  ExpectBoxSizeWhereTighterFits("output fader", *Make(0, 0, 10, 150));
+  ExpectBoxSizeWhereTighterFits("record fader", *Make(8, 0, 0, 80));
+  for (const int style : {0, 1}) {
+    ScrollBarRow row;
+    row.scrollBarType = 1;
+    row.eqNormalStyle = style;
+    row.maxValue = kGainCodeMax - kGainCodeMin;
+    ExpectBoxSizeWhereTighterFits(style ? "tall band strip" : "band strip", *Make(row));
+  }
+  const std::map<int, int> widest = {
+      {0, 260}, {1, 142}, {2, 400},  {3, 180},   {4, 199},  {5, 199},  {6, 64},   {7, 89},
+      {8, 100}, {9, 50},  {10, 150}, {11, 1200}, {12, 400}, {13, 143}, {14, 920}, {15, 360}};
+  for (int h = 0; h <= 4; ++h) {
+    const std::string look = "HScrollSize " + std::to_string(h);
+    for (const auto& [vt, max] : widest)
+      ExpectBoxSizeWhereTighterFits(look.c_str(), *Make(2, h, vt, max));
+  }
+  ExpectBoxSizeWhereTighterFits("level fader", *Make(6, 0, 0, 80));
+  ExpectBoxSizeWhereTighterFits("hidden row slider", *Make(7, 2, 0, 250));
+  ExpectBoxSizeWhereTighterFits("knob", *Make(5, 0, 0, 100));
+  EXPECT_GT(judged_, 5000);
+}
 
 TEST_F(SliderTextFitTest, ValueFontHasSixPixelHalfWidthCharacters) {
   const QFontMetricsF m(SkinFont::ValueFont(12));

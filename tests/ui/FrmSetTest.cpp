@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QPainter>
 #include <QPointer>
+#include <QTest>
 #include <memory>
 
 #include "link/BulkTransfers.h"
@@ -203,6 +206,21 @@ TEST_F(FrmSetTest, Screenshot) {
   ASSERT_FALSE(img.isNull());
   EXPECT_EQ(img.size(), QSize(714, 201));
   for (MComboBox* l : w->MComboBox1) EXPECT_TRUE(l->BackgroundReady());
+
+  // The loudspeaker list open below its face, as the user sees the two.
+  MComboBox* list = w->MComboBox1[2];
+  QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(10, 8));
+  ASSERT_TRUE(list->ListPopup()->isVisible());
+  QWidget* popup = list->ListPopup();
+  const QPoint at = w->mapFromGlobal(popup->pos());
+  const QRect area = w->rect() | QRect(at, popup->size());
+  QImage open(area.size(), QImage::Format_RGB32);
+  open.fill(Qt::black);
+  QPainter p(&open);
+  p.drawImage(-area.topLeft(), w->grab().toImage());
+  p.drawImage(at - area.topLeft(), popup->grab().toImage());
+  p.end();
+  EXPECT_TRUE(open.save(ShotPath("frm_set_open_list.png"), "PNG"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
 #include <memory>
@@ -108,6 +109,74 @@ TEST(TitleStrip, EndsInThePlatesRightEndAtEveryWidth) {
     // The body between the captions and the end is the plate, not a gap.
     EXPECT_EQ(qAlpha(strip.pixel(strip.width() - end - 1, 15)), 255) << "width " << width;
   }
+}
+
+// The rows of light ink (text) in a rectangle of a capture: first and last.
+std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
+  int top = -1;
+  int bottom = -1;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QColor c = shot.pixelColor(x, y);
+      if (std::min({c.red(), c.green(), c.blue()}) > 128) {
+        if (top < 0) top = y;
+        bottom = y;
+      }
+    }
+  return {top, bottom};
+}
+
+// Every word of the bottom bar stands on one baseline, the link state's
+// (in each of its three states) among them, and the menu's words sit in
+// the middle of their frame.
+TEST(BottomBar, EveryLabelOnOneBaselineAndTheMenuWordsCentredInTheirFrame) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  w.resize(980, 800);
+  w.show();
+  QCoreApplication::processEvents();
+  const auto inWindow = [&](const QWidget* c, QRect r) {
+    return QRect(c->mapTo(&w, r.topLeft()), r.size());
+  };
+  // The words on the buttons, clear of their plates' rims.
+  const auto words = [&](const QWidget* b) {
+    return inWindow(b, b->rect().adjusted(3, 2, -3, -2));
+  };
+  for (const int state : {0, 1, 2}) {
+    w.cmdConnectStatus->SetValue(state);
+    QCoreApplication::processEvents();
+    const QImage shot = w.grab().toImage();
+    const int baseline = InkRows(shot, words(w.cmdByPass)).second;
+    ASSERT_GT(baseline, 0);
+    const struct {
+      const char* name;
+      QRect area;
+    } labels[] = {
+        {"RESET", words(w.cmdReset)},
+        {"MODE COPY", words(w.cmdModeCopy)},
+        {"SING", words(w.cmdBassMode[0])},
+        {"DISCO", words(w.cmdBassMode[1])},
+        {"MAN", words(w.cmdBassAutoControl2[0])},
+        {"AUTO", words(w.cmdBassAutoControl2[1])},
+        // The link state's words, right of its lamp.
+        {"link state", inWindow(w.cmdConnectStatus, QRect(22, 2, w.cmdConnectStatus->width() - 25,
+                                                          w.Picture4->height() - 2))},
+        {"File", inWindow(w.MenuBar, w.MenuBar->actionGeometry(w.cmdFile->menuAction()))},
+        {"Device", inWindow(w.MenuBar, w.MenuBar->actionGeometry(w.cmdDevice->menuAction()))},
+        {"About", inWindow(w.MenuBar, w.MenuBar->actionGeometry(w.CmdAbout))},
+    };
+    for (const auto& l : labels)
+      EXPECT_EQ(InkRows(shot, l.area).second, baseline) << l.name << ", link state " << state;
+
+    // The menu's frame is its one-pixel rim; the words keep as many clear
+    // rows above them as below, give or take one.
+    const QRect frame = inWindow(w.MenuBar, w.MenuBar->rect());
+    const auto [top, bottom] = InkRows(shot, frame.adjusted(1, 1, -1, -1));
+    const int above = top - (frame.top() + 1);
+    const int below = (frame.bottom() - 1) - bottom;
+    EXPECT_LE(std::abs(above - below), 1) << above << " clear rows above, " << below << " below";
+  }
+  EXPECT_TRUE(w.grab().toImage().save(ShotPath("bottom_bar.png")));
 }
 
 // Offline, before any click: the key, the input, the fader mutes, the

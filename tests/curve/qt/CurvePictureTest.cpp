@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <charconv>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -269,6 +271,76 @@ TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   y = g.WaveZeroDbY;
   EXPECT_GT(p.Bright(x - 10, y - 22, x + 15, y - 11, 150), 3);
   EXPECT_EQ(p.Bright(x + 17, y - 10, x + 60, y + 20, 150), 0);
+}
+
+// How well a label stands out where it is drawn: of its glyphs' solid
+// pixels that touch the ground around them, the share that is at least
+// minDiff brighter than the mean of the ground pixels touching them.
+double LegibleShare(const QImage& frame, GdiDraw& draw, const QString& text, int x, int y,
+                    int minDiff) {
+  QImage mask(frame.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter g(&mask);
+    draw.DrawSkinText(g, text, 0xFFFFFFFF, QString("%1,%2").arg(x).arg(y), 0, 12);
+  }
+  const auto luma = [&](int px, int py) {
+    const QRgb c = frame.pixel(px, py);
+    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+  };
+  int edge = 0;
+  int legible = 0;
+  for (int py = 1; py < frame.height() - 1; ++py) {
+    for (int px = 1; px < frame.width() - 1; ++px) {
+      if (qAlpha(mask.pixel(px, py)) < 192) continue;
+      double ground = 0;
+      int n = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (qAlpha(mask.pixel(px + dx, py + dy)) == 0) {
+            ground += luma(px + dx, py + dy);
+            ++n;
+          }
+      if (n == 0) continue;
+      ++edge;
+      legible += luma(px, py) - ground / n >= minDiff;
+    }
+  }
+  return edge == 0 ? 0.0 : static_cast<double>(legible) / edge;
+}
+
+// The selected band's labels and a filter's "OFF" stand where the marker's
+// ring and glow, the 0 dB line and the total's line are brightest: every
+// letter must still stand out from what lies around it, in both blink
+// phases of the marker.
+TEST(CurvePicture, LabelsStandOutOverTheMarkerAndTheLines) {
+  PictureRig p(kBlockMic, 1000, 300);
+  const CurveGeometry& g = p.Geo();
+  const ValueScales& scales = p.rig.gv().Scales;
+  for (const bool phase : {false, true}) {
+    SCOPED_TRACE(phase ? "large marker" : "small marker");
+    p.rig.gv().BlinkPhase = phase;
+    p.Place(7, 1000.0f, 250);  // 0 dB: the labels cross the 0 dB row
+    int x = static_cast<int>(std::nearbyint(g.FreqToX(scales.FreqTable[p.rig.Band(7).Freq])));
+    int y = g.WaveZeroDbY;
+    ASSERT_EQ(static_cast<int>(std::nearbyint(g.GainCodeToY(p.rig.Band(7).Value))), y);
+    p.widget->Redraw();
+    char buf[32];
+    const float f = scales.FreqTable[p.rig.Band(7).Freq];
+    const QString hz =
+        QString::fromLatin1(buf, std::to_chars(buf, buf + sizeof buf, f).ptr - buf) + "Hz";
+    const QString q = QString::fromStdString(scales.QIndexToText(p.rig.Band(7).Q)) + " Q";
+    EXPECT_GE(LegibleShare(p.Frame(), p.draw, hz, x + 15, y - 16, 60), 0.98) << "frequency";
+    EXPECT_GE(LegibleShare(p.Frame(), p.draw, "0.0dB", x + 15, y - 4, 60), 0.98) << "gain";
+    EXPECT_GE(LegibleShare(p.Frame(), p.draw, q, x + 15, y + 8, 60), 0.98) << "Q";
+    if (!phase) p.Save("curve_labels_at_0dB.png");
+    p.Place(15, 10.0f, 0);  // the high-pass off
+    ASSERT_EQ(p.rig.Band(15).Freq, 0);
+    x = static_cast<int>(std::nearbyint(g.FreqToX(scales.FreqTable[0])));
+    p.widget->Redraw();
+    EXPECT_GE(LegibleShare(p.Frame(), p.draw, "OFF", x - 10, y - 22, 60), 0.98) << "OFF";
+    if (!phase) p.Save("curve_high_pass_off.png");
+  }
 }
 
 TEST(CurvePicture, FadeAlphasAndTheirEnd) {
