@@ -2,8 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+
+class QKeyEvent;
 
 namespace brelix {
 
@@ -23,15 +27,30 @@ class KeyPreview : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // What a press is, as the desktop reported it.
+  struct Press {
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat = false;
+    quint64 timestamp = 0;
+    quint32 scanCode = 0;
+    quint32 virtualKey = 0;
+    bool operator==(const Press&) const = default;
+  };
+  static Press PressOf(const QKeyEvent& event);
+
   bool Owns(const QWidget* widget) const;
-  bool Climbing(const QEvent* event, const QWidget* widget) const;
+  bool Climbing(const QKeyEvent& event, const QWidget* widget) const;
+  void Preview(const QKeyEvent& event, const QWidget& widget);
 
   QWidget& window_;
   std::function<void(QChar)> onKey_;
-  // The press last previewed and where: Qt passes a press nobody used on
-  // from a control to its parents.
-  const QEvent* climbing_ = nullptr;
-  QPointer<QWidget> climbedFrom_;
+  // The press last previewed and the stop it climbs to next. Qt passes a
+  // press nobody used from a control to its parents in one go, with
+  // nothing else delivered in between; any other event ends the climb.
+  std::optional<Press> climbing_;
+  QPointer<QWidget> nextStop_;
 };
 
 }  // namespace brelix
