@@ -62,6 +62,8 @@ void KeyPreview::Preview(const QKeyEvent& event, const QWidget& widget) {
   // A band's value editor takes letters as its text: the "e" of "1e3" must
   // not move the Eff fader.
   if (qobject_cast<const QLineEdit*>(&widget)) return;
+  // Alt+q or Super+q is meant for a menu or the desktop, not typed.
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
   const QString text = event.text();
   if (!text.isEmpty()) onKey_(text.at(0));
 }

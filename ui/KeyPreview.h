@@ -14,7 +14,8 @@ namespace brelix {
 // The main window's key preview: every key meant for the window or one of
 // its controls (its floating lists included, not its dialogs or menus) is
 // shown to the window first and then goes on, unchanged, to the control it
-// was meant for. Text typed into a line editor stays text.
+// was meant for. Text typed into a line editor stays text, and a chord
+// with Ctrl, Alt or the Super key is a shortcut, not a typed character.
 class KeyPreview : public QObject {
  public:
   // onKey gets the key's first character.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -349,6 +350,51 @@ TEST_F(InputDeliveryTest, EachFaderKeyPressStepsOnceWhateverHappensDuringItsSend
     for (char key : {'q', 'q'}) QTest::keyClick(KeyTarget(), key);
     Settle();
     EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), static_cast<float>(c.music.back() + 2));
+  }
+}
+
+// Only typed characters are fader keys: a chord with Ctrl, Alt or the
+// Super key is a shortcut, and upper-case letters do nothing.
+TEST_F(InputDeliveryTest, OnlyPlainLowerCaseLettersStepTheFaders) {
+  ClickOn(W().Picture1, QPoint(3, 3));
+  Settle();
+  struct Chord {
+    char key;
+    Qt::KeyboardModifiers modifiers;
+    int fader;
+    int step;  // 0: nothing happens
+  };
+  const Chord chords[] = {
+      {'q', Qt::NoModifier, 0, 1},
+      {'a', Qt::NoModifier, 0, -1},
+      {'w', Qt::NoModifier, 1, 1},
+      {'s', Qt::NoModifier, 1, -1},
+      {'e', Qt::NoModifier, 2, 1},
+      {'d', Qt::NoModifier, 2, -1},
+      {'q', Qt::AltModifier, 0, 0},
+      {'a', Qt::AltModifier, 0, 0},
+      {'w', Qt::MetaModifier, 1, 0},
+      {'d', Qt::MetaModifier, 2, 0},
+      {'e', Qt::ControlModifier, 2, 0},
+      {'s', Qt::ControlModifier, 1, 0},
+      {'q', Qt::AltModifier | Qt::ShiftModifier, 0, 0},
+      {'Q', Qt::ShiftModifier, 0, 0},
+      {'E', Qt::ShiftModifier, 2, 0},
+      {'W', Qt::NoModifier, 1, 0},
+  };
+  for (const Chord& c : chords) {
+    SCOPED_TRACE(
+        QKeySequence(QKeyCombination(c.modifiers, static_cast<Qt::Key>(QTest::asciiToKey(c.key))))
+            .toString()
+            .toStdString() +
+        " (" + c.key + ")");
+    for (int f = 0; f < 3; ++f) W().MyScrollBar[f]->SetValue(40.0f);
+    const std::size_t before = Writes();
+    QTest::keyClick(KeyTarget(), c.key, c.modifiers);
+    Settle(50);
+    for (int f = 0; f < 3; ++f)
+      EXPECT_FLOAT_EQ(W().MyScrollBar[f]->Value(), 40.0f + (f == c.fader ? c.step : 0)) << f;
+    EXPECT_EQ(Writes(), before + (c.step != 0 ? 1 : 0));
   }
 }
 
