@@ -6,11 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <utility>
 #include <vector>
@@ -24,6 +27,12 @@
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualPump.h"
 #include "tests/support/qt/QtTestApp.h"
+
+// Sizes and rectangles as a reader wants them in a failure message.
+void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }
+void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.width() << " x " << r.height() << " at " << r.x() << ", " << r.y();
+}
 
 namespace brelix {
 namespace {
@@ -445,6 +454,57 @@ TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
 }
 
 // --- screenshots -----------------------------------------------------------------------
+
+// --- frame ------------------------------------------------------------------
+
+// Records the sizes the window was given, as the desktop gave them.
+class ResizeLog : public QObject {
+ public:
+  std::vector<QSize> sizes;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+};
+
+// A window manager that ignores the minimum size hint sizes the window
+// below it, as the platform window's own resize does offscreen: the window
+// grows back at once, in each dimension on its own, and lays the curve out
+// for the size it keeps.
+TEST_F(ConsoleFixture, ASizeBelowTheMinimumIsCorrectedAtOnceInEachDimension) {
+  W().show();
+  QWindow* window = W().windowHandle();
+  ASSERT_NE(window, nullptr);
+  ResizeLog log;
+  W().installEventFilter(&log);
+  struct Case {
+    QSize given;
+    QSize kept;
+  };
+  const Case cases[] = {{{800, 400}, {980, 520}},
+                        {{979, 519}, {980, 520}},
+                        {{700, 900}, {980, 900}},
+                        {{1300, 300}, {1300, 520}},
+                        {{1000, 600}, {1000, 600}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 x %2").arg(c.given.width()).arg(c.given.height()).toStdString());
+    W().resize(1200, 800);
+    QCoreApplication::processEvents();
+    log.sizes.clear();
+    window->resize(c.given);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // The size below the minimum did reach the window.
+    EXPECT_NE(std::find(log.sizes.begin(), log.sizes.end(), c.given), log.sizes.end());
+    EXPECT_EQ(W().size(), c.kept);
+    EXPECT_EQ(window->size(), c.kept);
+    const MainLayout::Frame f = MainLayout::Arrange(c.kept.width(), c.kept.height());
+    EXPECT_EQ(W().Picture1->geometry(),
+              QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height));
+    EXPECT_EQ(W().Picture4->geometry().top(), f.bottomBar.top);
+  }
+}
 
 class ScreenshotTest : public ConsoleFixture {
  protected:
