@@ -9,6 +9,7 @@
 #include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -504,6 +505,53 @@ TEST_F(ConsoleFixture, ASizeBelowTheMinimumIsCorrectedAtOnceInEachDimension) {
               QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height));
     EXPECT_EQ(W().Picture4->geometry().top(), f.bottomBar.top);
   }
+}
+
+// A tiling window manager keeps the window at its tile: whatever size the
+// window takes, the desktop puts the tile size back, in its own time.
+class InsistingDesktop : public QObject {
+ public:
+  InsistingDesktop(QWindow& window, QSize tile) : window_(window), tile_(tile) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size() != tile_)
+      QTimer::singleShot(0, &window_, [this] { window_.resize(tile_); });
+    return false;
+  }
+
+ private:
+  QWindow& window_;
+  QSize tile_;
+};
+
+// The window asks once to grow back; a desktop that puts the small size
+// straight back insists, and the window keeps that size, laid out for it,
+// instead of bouncing between the two for ever. A later size below the
+// minimum is corrected again.
+TEST_F(ConsoleFixture, ADesktopThatInsistsOnASmallSizeIsAskedOnce) {
+  W().show();
+  QWindow* window = W().windowHandle();
+  ASSERT_NE(window, nullptr);
+  W().resize(1200, 800);
+  QCoreApplication::processEvents();
+  ResizeLog log;
+  W().installEventFilter(&log);
+  InsistingDesktop desktop(*window, QSize(800, 400));
+  window->installEventFilter(&desktop);
+  window->resize(800, 400);
+  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(log.sizes.begin(), log.sizes.end(), QSize(980, 520)), 1);
+  EXPECT_EQ(W().size(), QSize(800, 400));
+  const MainLayout::Frame f = MainLayout::Arrange(800, 400);
+  EXPECT_EQ(W().Picture1->geometry(),
+            QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height));
+
+  window->removeEventFilter(&desktop);
+  window->resize(820, 400);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(W().size(), QSize(980, 520));
+  EXPECT_EQ(window->size(), QSize(980, 520));
 }
 
 class ScreenshotTest : public ConsoleFixture {
