@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <ostream>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,12 +28,6 @@
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualPump.h"
 #include "tests/support/qt/QtTestApp.h"
-
-// Sizes and rectangles as a reader wants them in a failure message.
-void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << " x " << s.height(); }
-void PrintTo(const QRect& r, std::ostream* os) {
-  *os << r.width() << " x " << r.height() << " at " << r.x() << ", " << r.y();
-}
 
 namespace brelix {
 namespace {
@@ -458,6 +452,14 @@ TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
 
 // --- frame ------------------------------------------------------------------
 
+// Sizes and rectangles as a reader wants them in a failure message.
+std::string Text(const QSize& s) {
+  return std::to_string(s.width()) + " x " + std::to_string(s.height());
+}
+std::string Text(const QRect& r) {
+  return Text(r.size()) + " at " + std::to_string(r.x()) + ", " + std::to_string(r.y());
+}
+
 // Records the sizes the window was given, as the desktop gave them.
 class ResizeLog : public QObject {
  public:
@@ -498,11 +500,11 @@ TEST_F(ConsoleFixture, ASizeBelowTheMinimumIsCorrectedAtOnceInEachDimension) {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
     // The size below the minimum did reach the window.
     EXPECT_NE(std::find(log.sizes.begin(), log.sizes.end(), c.given), log.sizes.end());
-    EXPECT_EQ(W().size(), c.kept);
-    EXPECT_EQ(window->size(), c.kept);
+    EXPECT_EQ(Text(W().size()), Text(c.kept));
+    EXPECT_EQ(Text(window->size()), Text(c.kept));
     const MainLayout::Frame f = MainLayout::Arrange(c.kept.width(), c.kept.height());
-    EXPECT_EQ(W().Picture1->geometry(),
-              QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height));
+    EXPECT_EQ(Text(W().Picture1->geometry()),
+              Text(QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height)));
     EXPECT_EQ(W().Picture4->geometry().top(), f.bottomBar.top);
   }
 }
@@ -542,16 +544,16 @@ TEST_F(ConsoleFixture, ADesktopThatInsistsOnASmallSizeIsAskedOnce) {
   window->resize(800, 400);
   for (int i = 0; i < 40; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(std::count(log.sizes.begin(), log.sizes.end(), QSize(980, 520)), 1);
-  EXPECT_EQ(W().size(), QSize(800, 400));
+  EXPECT_EQ(Text(W().size()), Text(QSize(800, 400)));
   const MainLayout::Frame f = MainLayout::Arrange(800, 400);
-  EXPECT_EQ(W().Picture1->geometry(),
-            QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height));
+  EXPECT_EQ(Text(W().Picture1->geometry()),
+            Text(QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height)));
 
   window->removeEventFilter(&desktop);
   window->resize(820, 400);
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  EXPECT_EQ(W().size(), QSize(980, 520));
-  EXPECT_EQ(window->size(), QSize(980, 520));
+  EXPECT_EQ(Text(W().size()), Text(QSize(980, 520)));
+  EXPECT_EQ(Text(window->size()), Text(QSize(980, 520)));
 }
 
 class ScreenshotTest : public ConsoleFixture {
