@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -652,6 +653,22 @@ void FrmEQ::UpdateBandFocus(std::int32_t lo, std::int32_t hi, std::int32_t selBa
 
 void FrmEQ::Form_Resize() {
   if (isMinimized()) return;
+  // Not every window manager honours the minimum size hint; the window
+  // grows back at once, so the curve and its labels keep their room. A
+  // desktop that gives the same small size straight back (a tiling layout)
+  // insists on it: asking again would only bounce between the two sizes.
+  const QSize given = size();
+  if (given.width() < MainLayout::kMinWidth || given.height() < MainLayout::kMinHeight) {
+    if (given != grownFrom_) {
+      grownFrom_ = given;
+      growing_ = true;
+      resize(std::max(given.width(), MainLayout::kMinWidth),
+             std::max(given.height(), MainLayout::kMinHeight));
+      growing_ = false;
+    }
+  } else if (!growing_) {
+    grownFrom_ = QSize();
+  }
   const MainLayout::Frame f = MainLayout::Arrange(width(), height());
   Picture1->setGeometry(f.curve.left, f.curve.top, f.curve.width, f.curve.height);
   Picture4->setGeometry(f.bottomBar.left, f.bottomBar.top, f.bottomBar.width, f.bottomBar.height);

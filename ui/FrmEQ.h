@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QSize>
 
 #include <QString>
 #include <QWidget>
@@ -317,6 +318,10 @@ class FrmEQ : public QWidget,
   bool unloaded_ = false;
   bool closeApproved_ = false;
   bool closePending_ = false;
+  // The size below the minimum the window last grew from, while no other
+  // size has come since; growing_ while it asks for the bigger size.
+  QSize grownFrom_;
+  bool growing_ = false;
 
   QPointer<FrmRec> frmRec_;
   QPointer<FrmSet> frmSet_;

@@ -31,6 +31,16 @@ KeyPreview::~KeyPreview() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
+KeyPreview::Press KeyPreview::PressOf(const QKeyEvent& event) {
+  return Press{event.key(),
+               event.modifiers(),
+               event.text(),
+               event.isAutoRepeat(),
+               event.timestamp(),
+               event.nativeScanCode(),
+               event.nativeVirtualKey()};
+}
+
 bool KeyPreview::Owns(const QWidget* widget) const {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (w == &window_) return true;
@@ -42,33 +52,45 @@ bool KeyPreview::Owns(const QWidget* widget) const {
   return false;
 }
 
-bool KeyPreview::Climbing(const QEvent* event, const QWidget* widget) const {
-  if (event != climbing_ || !climbedFrom_) return false;
-  for (const QWidget* w = climbedFrom_->parentWidget(); w; w = w->parentWidget())
-    if (w == widget) return true;
-  return false;
+bool KeyPreview::Climbing(const QKeyEvent& event, const QWidget* widget) const {
+  return climbing_ && widget == nextStop_ && *climbing_ == PressOf(event);
+}
+
+void KeyPreview::Preview(const QKeyEvent& event, const QWidget& widget) {
+  // A disabled window takes no keys at all.
+  if (!widget.isEnabled()) return;
+  // A band's value editor takes letters as its text: the "e" of "1e3" must
+  // not move the Eff fader.
+  if (qobject_cast<const QLineEdit*>(&widget)) return;
+  // Alt+q or Super+q is meant for a menu or the desktop, not typed.
+  if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return;
+  const QString text = event.text();
+  if (!text.isEmpty()) onKey_(text.at(0));
 }
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
-  // Every press comes up before the next goes down (auto-repeat too).
-  if (event->type() == QEvent::KeyRelease) climbing_ = nullptr;
-  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+    climbing_.reset();
+    return false;
+  }
   auto* widget = static_cast<QWidget*>(watched);
-  // The preview may have waited for the processor, and the focus moved
-  // meanwhile: a key climbing to a parent of the control it was previewed
-  // at is not a new key.
-  if (Climbing(event, widget)) return false;
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (Climbing(key, widget)) {
+    nextStop_ = widget->isWindow() ? nullptr : widget->parentWidget();
+    return false;
+  }
+  climbing_.reset();
   QWidget* first = FirstKeyReceiver();
   if (widget != (first ? first : &window_) || !Owns(widget)) return false;
-  climbing_ = event;
-  climbedFrom_ = widget;
-  // A disabled window takes no keys at all.
-  if (!widget->isEnabled()) return false;
-  // A band's value editor takes letters as its text: the "e" of "1e3" must
-  // not move the Eff fader.
-  if (qobject_cast<QLineEdit*>(widget)) return false;
-  const QString text = static_cast<QKeyEvent*>(event)->text();
-  if (!text.isEmpty()) onKey_(text.at(0));
+  const QPointer<KeyPreview> alive(this);
+  const QPointer<QWidget> stop(widget);
+  // The preview may wait for the processor, and the key's release, a
+  // click or a page change may come meanwhile; the press climbs only once
+  // the preview is over, so that is when the climb starts to count.
+  Preview(key, *widget);
+  if (!alive || !stop) return false;
+  climbing_ = PressOf(key);
+  nextStop_ = widget->isWindow() ? nullptr : widget->parentWidget();
   return false;
 }
 

@@ -6,12 +6,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -445,6 +449,112 @@ TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
 }
 
 // --- screenshots -----------------------------------------------------------------------
+
+// --- frame ------------------------------------------------------------------
+
+// Sizes and rectangles as a reader wants them in a failure message.
+std::string Text(const QSize& s) {
+  return std::to_string(s.width()) + " x " + std::to_string(s.height());
+}
+std::string Text(const QRect& r) {
+  return Text(r.size()) + " at " + std::to_string(r.x()) + ", " + std::to_string(r.y());
+}
+
+// Records the sizes the window was given, as the desktop gave them.
+class ResizeLog : public QObject {
+ public:
+  std::vector<QSize> sizes;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) sizes.push_back(static_cast<QResizeEvent*>(event)->size());
+    return false;
+  }
+};
+
+// A window manager that ignores the minimum size hint sizes the window
+// below it, as the platform window's own resize does offscreen: the window
+// grows back at once, in each dimension on its own, and lays the curve out
+// for the size it keeps.
+TEST_F(ConsoleFixture, ASizeBelowTheMinimumIsCorrectedAtOnceInEachDimension) {
+  W().show();
+  QWindow* window = W().windowHandle();
+  ASSERT_NE(window, nullptr);
+  ResizeLog log;
+  W().installEventFilter(&log);
+  struct Case {
+    QSize given;
+    QSize kept;
+  };
+  const Case cases[] = {{{800, 400}, {980, 520}},
+                        {{979, 519}, {980, 520}},
+                        {{700, 900}, {980, 900}},
+                        {{1300, 300}, {1300, 520}},
+                        {{1000, 600}, {1000, 600}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QString("%1 x %2").arg(c.given.width()).arg(c.given.height()).toStdString());
+    W().resize(1200, 800);
+    QCoreApplication::processEvents();
+    log.sizes.clear();
+    window->resize(c.given);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // The size below the minimum did reach the window.
+    EXPECT_NE(std::find(log.sizes.begin(), log.sizes.end(), c.given), log.sizes.end());
+    EXPECT_EQ(Text(W().size()), Text(c.kept));
+    EXPECT_EQ(Text(window->size()), Text(c.kept));
+    const MainLayout::Frame f = MainLayout::Arrange(c.kept.width(), c.kept.height());
+    EXPECT_EQ(Text(W().Picture1->geometry()),
+              Text(QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height)));
+    EXPECT_EQ(W().Picture4->geometry().top(), f.bottomBar.top);
+  }
+}
+
+// A tiling window manager keeps the window at its tile: whatever size the
+// window takes, the desktop puts the tile size back, in its own time.
+class InsistingDesktop : public QObject {
+ public:
+  InsistingDesktop(QWindow& window, QSize tile) : window_(window), tile_(tile) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize && static_cast<QResizeEvent*>(event)->size() != tile_)
+      QTimer::singleShot(0, &window_, [this] { window_.resize(tile_); });
+    return false;
+  }
+
+ private:
+  QWindow& window_;
+  QSize tile_;
+};
+
+// The window asks once to grow back; a desktop that puts the small size
+// straight back insists, and the window keeps that size, laid out for it,
+// instead of bouncing between the two for ever. A later size below the
+// minimum is corrected again.
+TEST_F(ConsoleFixture, ADesktopThatInsistsOnASmallSizeIsAskedOnce) {
+  W().show();
+  QWindow* window = W().windowHandle();
+  ASSERT_NE(window, nullptr);
+  W().resize(1200, 800);
+  QCoreApplication::processEvents();
+  ResizeLog log;
+  W().installEventFilter(&log);
+  InsistingDesktop desktop(*window, QSize(800, 400));
+  window->installEventFilter(&desktop);
+  window->resize(800, 400);
+  for (int i = 0; i < 40; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(log.sizes.begin(), log.sizes.end(), QSize(980, 520)), 1);
+  EXPECT_EQ(Text(W().size()), Text(QSize(800, 400)));
+  const MainLayout::Frame f = MainLayout::Arrange(800, 400);
+  EXPECT_EQ(Text(W().Picture1->geometry()),
+            Text(QRect(f.curve.left, f.curve.top, f.curve.width, f.curve.height)));
+
+  window->removeEventFilter(&desktop);
+  window->resize(820, 400);
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(Text(W().size()), Text(QSize(980, 520)));
+  EXPECT_EQ(Text(window->size()), Text(QSize(980, 520)));
+}
 
 class ScreenshotTest : public ConsoleFixture {
  protected:

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
@@ -259,6 +260,142 @@ TEST_F(InputDeliveryTest, AFaderKeyStepsOnceWhenTheFocusMovesDuringItsSend) {
   for (std::size_t i = before; i < Writes(); ++i)
     faderWrites += rig->processor.ParamWrites()[i].address == kFaderAddr ? 1 : 0;
   EXPECT_EQ(faderWrites, 1);
+}
+
+// The Music fader values the processor received from write index on.
+std::vector<int> MusicValuesFrom(const SimulatedProcessor& processor, std::size_t index) {
+  std::vector<int> out;
+  const auto& writes = processor.ParamWrites();
+  for (std::size_t i = index; i < writes.size(); ++i) {
+    if (writes[i].address == kFaderAddr && writes[i].data.size() == 2)
+      out.push_back(writes[i].data[0] * 250 + writes[i].data[1]);
+  }
+  return out;
+}
+
+// A fader key's send waits for a slow processor, and meanwhile the key
+// comes up, more keys go down (auto-repeat sends presses without
+// releases) and a page tab is clicked, which hides the focused slider so
+// that the unused presses climb to the window: each press is one step.
+TEST_F(InputDeliveryTest, EachFaderKeyPressStepsOnceWhateverHappensDuringItsSend) {
+  MScrollBar* s = FindSlider([](MScrollBar* c) { return c->ScrollBarType() == 1; });
+  ASSERT_NE(s, nullptr);
+  const int page = W().CurrentPage;
+  const auto tab = [&] { ClickOn(W().cmdPage[page == 1 ? 0 : 1], QPoint(20, 10)); };
+  const auto press = [](char key, bool autoRepeat) {
+    QTest::simulateEvent(KeyTarget(), true, QTest::asciiToKey(key), Qt::NoModifier,
+                         QString(QChar::fromLatin1(key)), autoRepeat);
+  };
+  const auto release = [](char key) { QTest::keyRelease(KeyTarget(), key); };
+  const auto inNextWait = [&](std::function<void()> fn) {
+    const std::size_t sent = Writes();
+    rig->When([this, sent] { return rig->Link().ReplyWaitActive() && Writes() > sent; },
+              std::move(fn));
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> duringSend;  // runs inside the wait of the first q
+    std::vector<int> music;            // values sent for Music, from 40
+    int micSteps;
+  };
+  const std::vector<Case> cases = {
+      {"release, then a page tab", [&] { release('q'), tab(); }, {41}, 0},
+      {"a page tab, then the release", [&] { tab(), release('q'); }, {41}, 0},
+      {"two repeats without releases, a page tab, the release",
+       [&] {
+         press('q', true), press('q', true);
+         tab(), release('q');
+       },
+       {41, 42, 43},
+       0},
+      {"the release, other keys typed, a second q, a page tab",
+       [&] {
+         release('q');
+         QTest::keyClick(KeyTarget(), 'w');
+         press('q', false);
+         release('q');
+         tab();
+       },
+       {41, 42},
+       1},
+      {"the release, a second q whose own send sees the page tab",
+       [&] {
+         release('q');
+         inNextWait([&] { tab(); });
+         press('q', false);
+         release('q');
+       },
+       {41, 42},
+       0},
+  };
+  rig->processor.SetLatencyMs(150);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShowPage(page);
+    ClickOn(s, QPoint(20, 100));
+    Settle();
+    ASSERT_EQ(QApplication::focusWidget(), s);
+    W().MyScrollBar[0]->SetValue(40.0f);
+    const float mic = W().MyScrollBar[1]->Value();
+    const std::size_t before = Writes();
+    inNextWait(c.duringSend);
+    press('q', false);
+    Settle();
+    ASSERT_NE(W().CurrentPage, page);
+    EXPECT_NE(QApplication::focusWidget(), s);
+    EXPECT_EQ(MusicValuesFrom(rig->processor, before), c.music);
+    EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), static_cast<float>(c.music.back()));
+    EXPECT_FLOAT_EQ(W().MyScrollBar[1]->Value(), mic + static_cast<float>(c.micSteps));
+    // Later keys, wherever the focus went, step once each too.
+    for (char key : {'q', 'q'}) QTest::keyClick(KeyTarget(), key);
+    Settle();
+    EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), static_cast<float>(c.music.back() + 2));
+  }
+}
+
+// Only typed characters are fader keys: a chord with Ctrl, Alt or the
+// Super key is a shortcut, and upper-case letters do nothing.
+TEST_F(InputDeliveryTest, OnlyPlainLowerCaseLettersStepTheFaders) {
+  ClickOn(W().Picture1, QPoint(3, 3));
+  Settle();
+  struct Chord {
+    char key;
+    Qt::KeyboardModifiers modifiers;
+    int fader;
+    int step;  // 0: nothing happens
+  };
+  const Chord chords[] = {
+      {'q', Qt::NoModifier, 0, 1},
+      {'a', Qt::NoModifier, 0, -1},
+      {'w', Qt::NoModifier, 1, 1},
+      {'s', Qt::NoModifier, 1, -1},
+      {'e', Qt::NoModifier, 2, 1},
+      {'d', Qt::NoModifier, 2, -1},
+      {'q', Qt::AltModifier, 0, 0},
+      {'a', Qt::AltModifier, 0, 0},
+      {'w', Qt::MetaModifier, 1, 0},
+      {'d', Qt::MetaModifier, 2, 0},
+      {'e', Qt::ControlModifier, 2, 0},
+      {'s', Qt::ControlModifier, 1, 0},
+      {'q', Qt::AltModifier | Qt::ShiftModifier, 0, 0},
+      {'Q', Qt::ShiftModifier, 0, 0},
+      {'E', Qt::ShiftModifier, 2, 0},
+      {'W', Qt::NoModifier, 1, 0},
+  };
+  for (const Chord& c : chords) {
+    SCOPED_TRACE(
+        QKeySequence(QKeyCombination(c.modifiers, static_cast<Qt::Key>(QTest::asciiToKey(c.key))))
+            .toString()
+            .toStdString() +
+        " (" + c.key + ")");
+    for (int f = 0; f < 3; ++f) W().MyScrollBar[f]->SetValue(40.0f);
+    const std::size_t before = Writes();
+    QTest::keyClick(KeyTarget(), c.key, c.modifiers);
+    Settle(50);
+    for (int f = 0; f < 3; ++f)
+      EXPECT_FLOAT_EQ(W().MyScrollBar[f]->Value(), 40.0f + (f == c.fader ? c.step : 0)) << f;
+    EXPECT_EQ(Writes(), before + (c.step != 0 ? 1 : 0));
+  }
 }
 
 // While a whole operation holds the console, its window takes no keys.
