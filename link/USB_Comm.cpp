@@ -185,12 +185,16 @@ void USB_Comm::DeliverReport(std::size_t length) {
   RaiseDataArrival(payload);
 }
 
-void USB_Comm::DrainInputReports() {
+void USB_Comm::DrainInputReports(int waitMs) {
   while (device_ != nullptr) {
-    const HidBackend::ReadResult result = ReadReport(kPollReadWaitMs);
+    const HidBackend::ReadResult result = ReadReport(waitMs);
     if (result.status != HidBackend::ReadStatus::Report) return;
     DeliverReport(result.length);
   }
+}
+
+void USB_Comm::TakeWaitingInput() {
+  if (autoReadData_) DrainInputReports(0);
 }
 
 void USB_Comm::Timer1_Timer() {
