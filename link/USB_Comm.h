@@ -119,6 +119,10 @@ class USB_Comm : public Transport {
   enum class HandleState { NeverOpened, Open, Closed };
 
   static bool Usable(const HidBackend::Device& device);
+  enum class OpenResult { Opened, NotFound, PathTaken };
+  // Opens the first path that holds the processor with usable reports.
+  // PathTaken: none did, and one held another device.
+  OpenResult OpenFirst(const std::vector<std::string>& paths);
   void CloseHandles();
   void Terminate();
   bool WriteReport(std::span<const std::uint8_t> piece);
