@@ -30,6 +30,7 @@ namespace {
 class NoDevices : public brelix::HidBackend {
  public:
   std::vector<std::string> Enumerate(std::uint16_t, std::uint16_t) override { return {}; }
+  void ForgetEnumeration() override {}
   std::unique_ptr<Device> Open(const std::string&) override { return nullptr; }
 };
 

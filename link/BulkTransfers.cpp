@@ -1,6 +1,7 @@
 #include "link/BulkTransfers.h"
 
 #include <algorithm>
+#include <string>
 
 #include "link/BusyScope.h"
 #include "link/CommandFrame.h"
@@ -52,16 +53,28 @@ void BulkTransfers::SyncSharedSlots(ParamSlotTable& table) {
   }
 }
 
-void BulkTransfers::DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlot& slot) {
+void BulkTransfers::DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlot& slot,
+                               std::vector<KeptField>* kept) {
+  const auto note = [kept](bool outside, std::string_view field, std::int32_t received) {
+    if (outside && kept != nullptr) kept->push_back({field, received});
+  };
   // The fields index the console's frequency, Q and slope tables.
+  note(record[0] > kMaxQType, "QType", record[0]);
   slot.QType = record[0] > kMaxQType ? 0 : record[0];
+  note(record[1] > kMaxSQ, "SQ", record[1]);
   slot.SQ = std::min<std::int32_t>(record[1], kMaxSQ);
-  std::int32_t freq = GetReplyWord(record, 2);
+  const std::int32_t field = GetReplyWord(record, 2);
+  std::int32_t freq = field;
   slot.Bypass = ToVbBool(freq >= kBypassOffset);
   if (freq >= kBypassOffset) freq -= kBypassOffset;
+  note(freq > kMaxFreq, "Freq", field);
   slot.Freq = std::min(freq, kMaxFreq);
+  const std::int32_t gain = GetReplyWord(record, 4);
+  note(gain > CommandFrame::kMaxWordValue, "Gain", gain);
   slot.Gain = GetReplyValue(record, 4);
-  slot.Q = std::min(GetReplyWord(record, 6), kMaxQ);
+  const std::int32_t q = GetReplyWord(record, 6);
+  note(q > kMaxQ, "Q", q);
+  slot.Q = std::min(q, kMaxQ);
 }
 
 std::int32_t BulkTransfers::PageBytes(const ParamSlotTable& kinds, int block) const {
@@ -135,17 +148,32 @@ bool BulkTransfers::ReadPage(std::int32_t mode, int block, std::int32_t readComm
                    MsgButtons::Ok);
     return false;
   }
+  // Values kept in range are named in the log, one line for the page, so
+  // that a processor sending them can be told.
+  std::string keptLine;
+  const auto noteKept = [&keptLine](std::int32_t a, std::string_view field, std::int32_t received) {
+    keptLine += keptLine.empty() ? kOutOfRangeLog : std::string_view(", ");
+    keptLine += std::to_string(a);
+    if (!field.empty()) (keptLine += '.') += field;
+    (keptLine += '=') += std::to_string(received);
+  };
+  std::vector<KeptField> kept;
   std::size_t i = 0;
   for (std::int32_t a = lo; a <= hi; ++a) {
     ParamSlot& slot = model_.ParamTable.At(kSlotSing, a);
     if (!common && slot.Kind == kKindEqBand) {
-      DecodeBand(data.subspan(i).first<8>(), slot);
+      kept.clear();
+      DecodeBand(data.subspan(i).first<8>(), slot, &kept);
+      for (const KeptField& k : kept) noteKept(a, k.field, k.received);
       i += 8;
     } else {
+      const std::int32_t word = GetReplyWord(data, i);
+      if (word > CommandFrame::kMaxWordValue) noteKept(a, {}, word);
       slot.Value = GetReplyValue(data, i);
       i += 2;
     }
   }
+  if (!keptLine.empty()) link_.Log.AddEntry(keptLine);
   return true;
 }
 

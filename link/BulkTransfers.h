@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "model/ParamSlotTable.h"
 
@@ -49,6 +50,10 @@ class BulkTransfers {
   static constexpr std::string_view kCommonCountMessage =
       "Number of returned data is not as expected. Please check! ";
   static constexpr std::string_view kWriteErrorMessage = "Error writing data to the device!";
+  // Opens the log line of a page whose values were kept in range; the
+  // entries follow as address=received value (a band field as
+  // address.field=received value).
+  static constexpr std::string_view kOutOfRangeLog = "返回值超出范围(地址=收到的值): ";
 
   BulkTransfers(GlobalValue& model, Communications& link, EventPump& pump, Notifier& notifier,
                 BusyState& busy, TransferUi& ui, UndoHistory& undo);
@@ -73,8 +78,16 @@ class BulkTransfers {
   static bool IsPageExcluded(int block);
   // Slot 1 := slot 0 for every address not kept per setting.
   static void SyncSharedSlots(ParamSlotTable& table);
-  // One equaliser record of 8 bytes into a slot, fields kept in range.
-  static void DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlot& slot);
+  // A field of an equaliser record that was kept in range, as it came.
+  struct KeptField {
+    std::string_view field;
+    std::int32_t received = 0;
+    bool operator==(const KeptField&) const = default;
+  };
+  // One equaliser record of 8 bytes into a slot, fields kept in range;
+  // those are added to kept when given.
+  static void DecodeBand(std::span<const std::uint8_t, 8> record, ParamSlot& slot,
+                         std::vector<KeptField>* kept = nullptr);
 
  private:
   bool ReadPages(std::int32_t mode, bool full, std::int32_t readCommand);

@@ -1,6 +1,7 @@
 #include "link/Communications.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "link/LinkUi.h"
 #include "link/Transport.h"
@@ -125,6 +126,16 @@ bool Communications::CanBuild(std::int32_t command, std::int32_t selector, std::
 
 void Communications::Dispatch() {
   if (onWire_ != nullptr || queue_.empty()) return;
+  // Whatever has arrived came before this request and cannot be its reply,
+  // however long the poll lets it wait: it is parsed now, with nothing
+  // awaited. A late second reply to a request that was sent again is spent
+  // so, and an identification still brings the link up first. Inside a
+  // parse, input is held behind the chunk in hand anyway.
+  if (!parsing_) {
+    transport_.TakeWaitingInput();
+    // The parse may have run the event loop, and a command sent in it.
+    if (onWire_ != nullptr || queue_.empty()) return;
+  }
   Request* next = queue_.front();
   queue_.pop_front();
   // A partly received frame is stale: no request before this one waits.
@@ -246,6 +257,7 @@ void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {
     ParseChunk(chunk);
   }
   parsing_ = false;
+  if (std::exchange(dispatchAfterParse_, false)) Dispatch();
 }
 
 void Communications::ParseChunk(std::span<const std::uint8_t> bytes) {
@@ -270,12 +282,18 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
   }
   // A request sent before the link came up gets no answer of the link's.
   if (onWire_ == nullptr || !onWire_->sentOnline) return;
+  // Replies carry no command or address: whatever good frame comes while a
+  // request is on the wire is its reply. Input that came before the request
+  // was parsed before it went out, but a stray reply that lands after it
+  // (the second reply to a request sent twice, arriving late) still cannot
+  // be told apart.
   Request& answered = *onWire_;
   SetOnWire(nullptr);
   silentRequests_ = 0;
   answered.reply.assign(data.begin(), data.end());
   Finish(answered, true);
-  Dispatch();
+  // The rest of the input in hand came before the next request.
+  dispatchAfterParse_ = true;
 }
 
 void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {

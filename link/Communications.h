@@ -31,13 +31,15 @@ class Transport;
 // the frame built when it was issued, and goes out when the request before
 // it has its reply or has timed out. One request at a time awaits a reply,
 // so a lost request cannot shift the replies of later ones; the processor
-// answers in order, so a good frame completes the request on the wire. A
-// request that times out joins the back of the queue again, after the
-// commands issued before its time-out; a write goes ahead of newer writes
-// of its parameter and of a mode recall or store issued after it. Nine
-// requests in a row without a reply mean the processor is gone: the link
-// goes offline, every waiting request fails, and only then does the message
-// show.
+// answers in order, so a good frame completes the request on the wire.
+// Input that has arrived before a request goes out is parsed first, with
+// no request waiting, so a late reply to an earlier request can only pass
+// for this one's when it lands after this one was sent. A request that
+// times out joins the back of the queue again, after the commands issued
+// before its time-out; a write goes ahead of newer writes of its parameter
+// and of a mode recall or store issued after it. Nine requests in a row
+// without a reply mean the processor is gone: the link goes offline, every
+// waiting request fails, and only then does the message show.
 class Communications : private ReplyParser::Events {
  public:
   static constexpr int kReplyTimeoutMs = 600;
@@ -167,6 +169,9 @@ class Communications : private ReplyParser::Events {
   int waitDepth_ = 0;
   std::int64_t resends_ = 0;
   bool parsing_ = false;
+  // A reply ended a wait: the next request goes out once the input in
+  // hand is parsed.
+  bool dispatchAfterParse_ = false;
   std::deque<std::vector<std::uint8_t>> heldChunks_;
   std::function<void()> beforeOnline_;
 };

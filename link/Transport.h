@@ -19,6 +19,10 @@ class Transport {
   // The link awaits the reply to a request: input is wanted promptly. Told
   // at every change; a transport that delivers input at once ignores it.
   virtual void SetReplyAwaited(bool /*awaited*/) {}
+  // Delivers through DataArrival, at once and without waiting, whatever
+  // input has already arrived. A transport that delivers input as it comes
+  // has nothing to do.
+  virtual void TakeWaitingInput() {}
 
   void SetDataArrival(DataArrivalHandler handler) { dataArrival_ = std::move(handler); }
 

@@ -109,25 +109,44 @@ void USB_Comm::SetReplyAwaited(bool awaited) {
   FollowOpenState();
 }
 
-bool USB_Comm::Connect() {
-  CloseHandles();
-  const std::uint16_t vendorId = settings_.VendorID;
-  const std::uint16_t productId = settings_.ProductID;
-  bool found = false;
-  for (const std::string& path : backend_.Enumerate(vendorId, productId)) {
+USB_Comm::OpenResult USB_Comm::OpenFirst(const std::vector<std::string>& paths) {
+  const HidBackend::Identifiers wanted{settings_.VendorID, settings_.ProductID};
+  OpenResult result = OpenResult::NotFound;
+  for (const std::string& path : paths) {
     std::unique_ptr<HidBackend::Device> device = backend_.Open(path);
+    if (device == nullptr) continue;
+    // The back end may give a path it found earlier, which another device
+    // may hold by now.
+    const std::optional<HidBackend::Identifiers> ids = device->Identify();
+    if (ids && *ids != wanted) {
+      result = OpenResult::PathTaken;
+      continue;
+    }
     // A device whose reports cannot hold a payload, or are absurdly long,
     // is not ours; using it would send nothing or size buffers wildly.
-    if (device == nullptr || !Usable(*device)) continue;
+    if (!Usable(*device)) continue;
     inputReportLength_ = device->InputReportLength();
     outputReportLength_ = device->OutputReportLength();
     readBuffer_.assign(inputReportLength_, 0);
     devicePath_ = path;
     device_ = std::move(device);
     handleState_ = HandleState::Open;
-    found = true;
-    break;
+    return OpenResult::Opened;
   }
+  return result;
+}
+
+bool USB_Comm::Connect() {
+  CloseHandles();
+  const std::uint16_t vendorId = settings_.VendorID;
+  const std::uint16_t productId = settings_.ProductID;
+  OpenResult result = OpenFirst(backend_.Enumerate(vendorId, productId));
+  if (result == OpenResult::PathTaken) {
+    // The devices have changed since the back end last looked.
+    backend_.ForgetEnumeration();
+    result = OpenFirst(backend_.Enumerate(vendorId, productId));
+  }
+  const bool found = result == OpenResult::Opened;
   FollowOpenState();
   if (connectResult_) connectResult_(found);
   return found;
@@ -185,12 +204,16 @@ void USB_Comm::DeliverReport(std::size_t length) {
   RaiseDataArrival(payload);
 }
 
-void USB_Comm::DrainInputReports() {
+void USB_Comm::DrainInputReports(int waitMs) {
   while (device_ != nullptr) {
-    const HidBackend::ReadResult result = ReadReport(kPollReadWaitMs);
+    const HidBackend::ReadResult result = ReadReport(waitMs);
     if (result.status != HidBackend::ReadStatus::Report) return;
     DeliverReport(result.length);
   }
+}
+
+void USB_Comm::TakeWaitingInput() {
+  if (autoReadData_) DrainInputReports(0);
 }
 
 void USB_Comm::Timer1_Timer() {

@@ -89,6 +89,8 @@ class USB_Comm : public Transport {
   // when every report was written.
   bool SendData(std::span<const std::uint8_t> DataArray) override;
   void SetReplyAwaited(bool awaited) override;
+  // Reads the input reports that are waiting, without waiting for more.
+  void TakeWaitingInput() override;
   // A polled read of one input report (identifier dropped), for users that
   // switch AutoReadData off; False at once while it is on.
   bool ReadData(std::vector<std::uint8_t>& DataArray);
@@ -117,11 +119,15 @@ class USB_Comm : public Transport {
   enum class HandleState { NeverOpened, Open, Closed };
 
   static bool Usable(const HidBackend::Device& device);
+  enum class OpenResult { Opened, NotFound, PathTaken };
+  // Opens the first path that holds the processor with usable reports.
+  // PathTaken: none did, and one held another device.
+  OpenResult OpenFirst(const std::vector<std::string>& paths);
   void CloseHandles();
   void Terminate();
   bool WriteReport(std::span<const std::uint8_t> piece);
   HidBackend::ReadResult ReadReport(int timeoutMs);
-  void DrainInputReports();
+  void DrainInputReports(int waitMs = kPollReadWaitMs);
   void DeliverReport(std::size_t length);
   // The poll's pace for the device's state and the link's wants, cut short
   // so that a tick falls on the reopen.

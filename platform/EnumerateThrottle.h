@@ -35,6 +35,8 @@ class EnumerateThrottle {
     }
     return false;
   }
+  // The next call enumerates.
+  void Forget() { enumerated_ = false; }
 
  private:
   bool enumerated_ = false;

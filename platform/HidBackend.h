@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,12 @@ namespace brelix {
 class HidBackend {
  public:
   enum class ReadStatus { Report, TimedOut, Error };
+
+  struct Identifiers {
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    bool operator==(const Identifiers&) const = default;
+  };
 
   struct ReadResult {
     ReadStatus status = ReadStatus::Error;
@@ -34,11 +41,18 @@ class HidBackend {
     // Reads one input report (identifier first) into buffer, waiting at
     // most timeoutMs milliseconds. A report longer than buffer is cut.
     virtual ReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) = 0;
+    // The identifiers of the device now behind the handle, read cheaply;
+    // none when they cannot be told.
+    virtual std::optional<Identifiers> Identify() const = 0;
   };
 
   virtual ~HidBackend() = default;
-  // Paths of the present devices with exactly these identifiers.
+  // Paths of the present devices with exactly these identifiers. A back end
+  // may answer from its last enumeration while it sees no change, so a path
+  // may since have gone to another device.
   virtual std::vector<std::string> Enumerate(std::uint16_t vendorId, std::uint16_t productId) = 0;
+  // The next Enumerate asks the system afresh.
+  virtual void ForgetEnumeration() = 0;
   // Null when the device cannot be opened.
   virtual std::unique_ptr<Device> Open(const std::string& path) = 0;
 };

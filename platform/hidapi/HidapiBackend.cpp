@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <charconv>
 #include <chrono>
 #include <fstream>
 
@@ -39,9 +40,41 @@ std::vector<std::uint8_t> ReadDescriptor(hid_device* handle, const std::string& 
   return ReadDescriptorFile(HidapiBackend::SysfsDescriptorPath(path));
 }
 
+// "hidraw3" of "/dev/hidraw3"; empty for a path that names no hidraw node.
+std::string HidrawNode(const std::string& devicePath) {
+  const std::string prefix = "/dev/";
+  const std::string node = "hidraw";
+  if (devicePath.rfind(prefix + node, 0) != 0) return {};
+  const std::string name = devicePath.substr(prefix.size());
+  if (name.size() == node.size() || name.find('/') != std::string::npos) return {};
+  for (std::size_t i = node.size(); i < name.size(); ++i)
+    if (name[i] < '0' || name[i] > '9') return {};
+  return name;
+}
+
+// One field of HID_ID ("0003:00001209:0000ABCD"): hexadecimal digits only.
+std::optional<std::uint32_t> HexField(std::string_view text) {
+  std::uint32_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+  if (ec != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<HidBackend::Identifiers> ParseHidId(std::string_view id) {
+  const std::size_t first = id.find(':');
+  const std::size_t second = id.find(':', first == std::string_view::npos ? id.size() : first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const auto vendor = HexField(id.substr(first + 1, second - first - 1));
+  const auto product = HexField(id.substr(second + 1));
+  if (!vendor || !product || *vendor > 0xFFFF || *product > 0xFFFF) return std::nullopt;
+  return HidBackend::Identifiers{static_cast<std::uint16_t>(*vendor),
+                                 static_cast<std::uint16_t>(*product)};
+}
+
 class HidapiDevice : public HidBackend::Device {
  public:
-  HidapiDevice(hid_device* handle, HidReportLengths lengths) : handle_(handle), lengths_(lengths) {}
+  HidapiDevice(hid_device* handle, HidReportLengths lengths, std::string path)
+      : handle_(handle), lengths_(lengths), path_(std::move(path)) {}
   ~HidapiDevice() override { hid_close(handle_); }
   HidapiDevice(const HidapiDevice&) = delete;
   HidapiDevice& operator=(const HidapiDevice&) = delete;
@@ -63,9 +96,20 @@ class HidapiDevice : public HidBackend::Device {
     return {HidBackend::ReadStatus::Report, static_cast<std::size_t>(n)};
   }
 
+  std::optional<HidBackend::Identifiers> Identify() const override {
+    // A small sysfs file; hidapi's own call walks udev.
+    if (auto ids = HidapiBackend::SysfsIdentifiers(HidapiBackend::kSysfsRoot, path_)) return ids;
+#if HID_API_VERSION >= HID_API_MAKE_VERSION(0, 14, 0)
+    if (const hid_device_info* info = hid_get_device_info(handle_))
+      return HidBackend::Identifiers{info->vendor_id, info->product_id};
+#endif
+    return std::nullopt;
+  }
+
  private:
   hid_device* handle_;
   HidReportLengths lengths_;
+  std::string path_;
 };
 
 }  // namespace
@@ -108,19 +152,28 @@ std::unique_ptr<HidBackend::Device> HidapiBackend::Open(const std::string& path)
   if (!initialised_) return nullptr;
   hid_device* handle = hid_open_path(path.c_str());
   if (handle == nullptr) return nullptr;
-  return std::make_unique<HidapiDevice>(handle,
-                                        LengthsFromDescriptor(ReadDescriptor(handle, path)));
+  return std::make_unique<HidapiDevice>(handle, LengthsFromDescriptor(ReadDescriptor(handle, path)),
+                                        path);
 }
 
 std::string HidapiBackend::SysfsDescriptorPath(const std::string& devicePath) {
-  const std::string prefix = "/dev/";
-  const std::string node = "hidraw";
-  if (devicePath.rfind(prefix + node, 0) != 0) return {};
-  const std::string name = devicePath.substr(prefix.size());
-  if (name.size() == node.size() || name.find('/') != std::string::npos) return {};
-  for (std::size_t i = node.size(); i < name.size(); ++i)
-    if (name[i] < '0' || name[i] > '9') return {};
-  return "/sys/class/hidraw/" + name + "/device/report_descriptor";
+  const std::string name = HidrawNode(devicePath);
+  if (name.empty()) return {};
+  return std::string(kSysfsRoot) + "/class/hidraw/" + name + "/device/report_descriptor";
+}
+
+std::optional<HidBackend::Identifiers> HidapiBackend::SysfsIdentifiers(
+    std::string_view sysfsRoot, const std::string& devicePath) {
+  const std::string name = HidrawNode(devicePath);
+  if (name.empty()) return std::nullopt;
+  std::ifstream in(std::string(sysfsRoot) + "/class/hidraw/" + name + "/device/uevent");
+  constexpr std::string_view kKey = "HID_ID=";
+  // A uevent file holds a handful of short lines.
+  constexpr int kMaxLines = 64;
+  std::string line;
+  for (int i = 0; i < kMaxLines && std::getline(in, line); ++i)
+    if (line.rfind(kKey, 0) == 0) return ParseHidId(std::string_view(line).substr(kKey.size()));
+  return std::nullopt;
 }
 
 HidReportLengths HidapiBackend::LengthsFromDescriptor(

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/EnumerateThrottle.h"
@@ -26,12 +28,20 @@ class HidapiBackend : public HidBackend {
   HidapiBackend& operator=(const HidapiBackend&) = delete;
 
   std::vector<std::string> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+  void ForgetEnumeration() override { throttle_.Forget(); }
   std::unique_ptr<Device> Open(const std::string& path) override;
+
+  static constexpr std::string_view kSysfsRoot = "/sys";
 
   // The sysfs descriptor file of a hidraw node ("/dev/hidraw3" gives
   // "/sys/class/hidraw/hidraw3/device/report_descriptor"); empty for a path
   // that names no hidraw node.
   static std::string SysfsDescriptorPath(const std::string& devicePath);
+  // The identifiers that the kernel gives the device behind a hidraw node
+  // (HID_ID in its uevent file under sysfsRoot); none for a path that names
+  // no hidraw node or a file that holds none.
+  static std::optional<Identifiers> SysfsIdentifiers(std::string_view sysfsRoot,
+                                                     const std::string& devicePath);
   // Lengths from a descriptor; the fallback pair when it is empty.
   HidReportLengths LengthsFromDescriptor(const std::vector<std::uint8_t>& descriptor) const;
 

@@ -307,6 +307,69 @@ TEST_F(BulkTransfersTest, WordsNoFrameCanCarryAreKeptSendableAsTheyAreRead) {
   EXPECT_TRUE(link().DeviceOnline);
 }
 
+// A value kept in range as it is read is named in the communication log, one
+// line per page that brought any, with the address and what came; a page of
+// values in range adds no such line.
+TEST_F(BulkTransfersTest, ValuesKeptInRangeAreLoggedOnceAPageWithWhatCame) {
+  const auto logLines = [this] {
+    std::vector<std::string> lines;
+    const std::string& text = link().Log.CommLogText();
+    const std::string label(BulkTransfers::kOutOfRangeLog);
+    for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+      lines.push_back(text.substr(at, text.find("\r\n", at) - at));
+    return lines;
+  };
+  // The processor holds the console's own defaults: every value in range.
+  const auto giveProcessorTheDefaults = [this] {
+    for (const int block : {0, 1, 3, 4, 7, 8, 10}) {
+      std::int32_t frameMode = 0;
+      const auto frame = CommandFrame::Build(model(), BulkTransfers::kWritePage, 0,
+                                             model().PageAddrLo[block], frameMode);
+      ASSERT_TRUE(frame.has_value());
+      processor().PageData(0, block) =
+          Bytes(frame->begin() + CommandFrame::kHeaderBytes, frame->end() - 1);
+    }
+  };
+  giveProcessorTheDefaults();
+  link().Log.SetCommLogOn(true);
+  ConnectAndRead();
+  EXPECT_TRUE(logLines().empty());
+
+  h_ = std::make_unique<SupervisedLinkHarness>();
+  giveProcessorTheDefaults();
+  // Two plain values of one page.
+  constexpr int kPlainBlock = 4;
+  std::vector<std::pair<int, std::size_t>> plain;
+  std::size_t at = 0;
+  for (int a = model().PageAddrLo[kPlainBlock]; a <= model().PageAddrHi[kPlainBlock]; ++a) {
+    const bool band = model().ParamTable.At(kSlotSing, a).Kind == kKindEqBand;
+    if (!band) plain.emplace_back(a, at);
+    at += band ? 8 : 2;
+  }
+  ASSERT_GE(plain.size(), 2u);
+  const auto [band, bandAt] = FirstRecord(1, true);
+  ASSERT_GE(band, 0);
+  const auto put = [&](int block, std::size_t offset, std::uint8_t hi, std::uint8_t lo) {
+    Bytes& page = processor().PageData(0, block);
+    page[offset] = hi;
+    page[offset + 1] = lo;
+  };
+  const auto [first, firstAt] = plain.front();
+  const auto [last, lastAt] = plain.back();
+  put(kPlainBlock, firstAt, 250, 0);   // 62500
+  put(kPlainBlock, lastAt, 252, 252);  // 63252
+  put(1, bandAt + 2, 1, 113);          // frequency field 363
+  put(1, bandAt + 4, 252, 2);          // gain 63002
+  link().Log.SetCommLogOn(true);
+  ConnectAndRead();
+  const std::string label(BulkTransfers::kOutOfRangeLog);
+  const auto name = [](int a) { return std::to_string(a); };
+  EXPECT_EQ(logLines(), (std::vector<std::string>{
+                            label + name(band) + ".Freq=363, " + name(band) + ".Gain=63002",
+                            label + name(first) + "=62500, " + name(last) + "=63252"}));
+  EXPECT_EQ(model().ParamTable.At(kSlotSing, first).Value, CommandFrame::kMaxWordValue);
+}
+
 TEST_F(BulkTransfersTest, PageOfTheWrongSizeStoresNothingAndEndsTheRead) {
   struct Case {
     const char* name;

@@ -400,6 +400,54 @@ TEST_F(UsbCommTest, SecondFailedWriteStopsTheFrame) {
   EXPECT_FALSE(usb.SendData(frame));
 }
 
+// The back end may give the path it found before; by the reopen another
+// device may sit there. The control opens it only when the device behind
+// it is the processor, and otherwise looks afresh: the processor at its
+// new path, or nothing (the keyboard is never written to).
+TEST_F(UsbCommTest, RememberedPathNowHoldingAnotherDeviceIsNotUsed) {
+  constexpr std::uint16_t kKeyboardVendor = 0x046D;
+  constexpr std::uint16_t kKeyboardProduct = 0xC52B;
+  for (const bool processorMoved : {true, false}) {
+    SCOPED_TRACE(processorMoved ? "processor at a new path" : "processor gone");
+    FakeHidBackend bus;
+    bus.rememberEnumeration = true;
+    DeviceSettings settings;
+    USB_Comm usb(bus, scheduler, settings);
+    usb.ReadProperties({true, 0, std::nullopt, std::nullopt});
+    auto& old = bus.AddDevice("/dev/hidraw7", DeviceSettings::kDefaultVendorId,
+                              DeviceSettings::kDefaultProductId);
+    ASSERT_TRUE(usb.Connect());
+    ASSERT_EQ(bus.freshEnumerations, 1);
+
+    bus.Replace(old, kKeyboardVendor, kKeyboardProduct);
+    if (processorMoved)
+      bus.AddDevice("/dev/hidraw8", DeviceSettings::kDefaultVendorId,
+                    DeviceSettings::kDefaultProductId);
+    RunFor(USB_Comm::kReopenMs);
+    EXPECT_EQ(bus.freshEnumerations, 2);
+    EXPECT_EQ(usb.SendData(Bytes{0xFF}), processorMoved);
+    EXPECT_TRUE(old.written.empty());
+    EXPECT_EQ(old.openHandles, 0);
+    EXPECT_EQ(usb.IsOpen(), processorMoved);
+    if (processorMoved) {
+      EXPECT_EQ(usb.DevicePath(), "/dev/hidraw8");
+      EXPECT_EQ(bus.Find("/dev/hidraw8")->written, std::vector<Bytes>{Report(1, 1, {0xFF})});
+    }
+  }
+}
+
+// While the device at the remembered path is still the processor, the
+// reopen does not enumerate afresh.
+TEST_F(UsbCommTest, RememberedPathOfTheProcessorIsReopenedWithoutALook) {
+  bus.rememberEnumeration = true;
+  AddProcessor();
+  ASSERT_TRUE(usb.Connect());
+  RunFor(3 * USB_Comm::kReopenMs);
+  EXPECT_EQ(bus.freshEnumerations, 1);
+  EXPECT_EQ(bus.enumerations, 4);
+  EXPECT_TRUE(usb.IsOpen());
+}
+
 TEST_F(UsbCommTest, IdentifierTextsSelectTheDevice) {
   usb.SetVendorID("&H4d8");
   usb.SetProductID("&HF00D");

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 #include "link/USB_Comm.h"
 #include "platform/Scheduler.h"
 #include "tests/support/VirtualClock.h"
@@ -21,6 +26,38 @@ TEST(HidapiBackend, SysfsDescriptorPathOfHidrawNodes) {
   };
   for (const auto& [path, expected] : cases)
     EXPECT_EQ(HidapiBackend::SysfsDescriptorPath(path), expected) << path;
+}
+
+// The identifiers of the device behind a hidraw node, from its uevent file
+// in a sysfs tree built in a temporary folder.
+TEST(HidapiBackend, IdentifiersOfAHidrawNodeComeFromItsUevent) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("brelix-sysfs-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  const auto node = [&](const std::string& name, const std::string& uevent) {
+    const fs::path dir = root / "class/hidraw" / name / "device";
+    fs::create_directories(dir);
+    std::ofstream(dir / "uevent") << uevent;
+  };
+  node("hidraw3", "DRIVER=hid-generic\nHID_ID=0003:00001209:0000C0DE\nHID_NAME=Processor\n");
+  node("hidraw4", "HID_ID=0005:0000046D:0000B342\n");
+  node("hidraw5", "HID_NAME=no identifiers\n");
+  node("hidraw6", "HID_ID=0003:00012345:00000001\n");
+  node("hidraw7", "HID_ID=0003:0000zz00:00000001\n");
+  using Ids = HidBackend::Identifiers;
+  const std::pair<std::string, std::optional<Ids>> cases[] = {
+      {"/dev/hidraw3", Ids{0x1209, 0xC0DE}},
+      {"/dev/hidraw4", Ids{0x046D, 0xB342}},
+      {"/dev/hidraw5", std::nullopt},
+      {"/dev/hidraw6", std::nullopt},  // no USB identifier
+      {"/dev/hidraw7", std::nullopt},
+      {"/dev/hidraw9", std::nullopt},  // no such node
+      {"/dev/hidraw3/../hidraw4", std::nullopt},
+      {"1-2:1.0", std::nullopt},
+  };
+  for (const auto& [path, want] : cases)
+    EXPECT_EQ(HidapiBackend::SysfsIdentifiers(root.string(), path), want) << path;
+  fs::remove_all(root);
 }
 
 TEST(HidapiBackend, LengthsFallBackWithoutDescriptor) {

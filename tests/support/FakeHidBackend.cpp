@@ -44,6 +44,11 @@ class FakeHandle : public HidBackend::Device {
     return {HidBackend::ReadStatus::Report, n};
   }
 
+  std::optional<HidBackend::Identifiers> Identify() const override {
+    if (!device_.plugged) return std::nullopt;
+    return HidBackend::Identifiers{device_.vendorId, device_.productId};
+  }
+
  private:
   bool Alive() const { return device_.plugged && device_.plugGeneration == generation_; }
 
@@ -76,6 +81,13 @@ void FakeHidBackend::Unplug(FakeDevice& device) {
 
 void FakeHidBackend::Plug(FakeDevice& device) { device.plugged = true; }
 
+void FakeHidBackend::Replace(FakeDevice& device, std::uint16_t vendorId, std::uint16_t productId) {
+  Unplug(device);
+  device.vendorId = vendorId;
+  device.productId = productId;
+  Plug(device);
+}
+
 void FakeHidBackend::QueueInput(FakeDevice& device, std::uint8_t reportId, std::uint8_t lengthByte,
                                 std::span<const std::uint8_t> payload) {
   std::vector<std::uint8_t> report(std::max<std::size_t>(device.inputReportLength, 2), 0);
@@ -89,11 +101,16 @@ void FakeHidBackend::QueueInput(FakeDevice& device, std::uint8_t reportId, std::
 std::vector<std::string> FakeHidBackend::Enumerate(std::uint16_t vendorId,
                                                    std::uint16_t productId) {
   ++enumerations;
+  const bool same = vendorId == lastVendorId && productId == lastProductId;
   lastVendorId = vendorId;
   lastProductId = productId;
+  if (rememberEnumeration && remembered_ && same) return lastPaths_;
+  ++freshEnumerations;
   std::vector<std::string> paths;
   for (const FakeDevice& d : devices_)
     if (d.plugged && d.vendorId == vendorId && d.productId == productId) paths.push_back(d.path);
+  lastPaths_ = paths;
+  remembered_ = true;
   return paths;
 }
 

@@ -17,7 +17,9 @@ namespace brelix {
 // the output reports written to it and a queue of input reports. As with a
 // real driver, the queue belongs to the open handles: closing the last one
 // drops what is still waiting, and unplugging drops it too. Reads never
-// wait: an empty queue times out at once.
+// wait: an empty queue times out at once. Like the real back end, it may
+// answer an enumeration from the last one (rememberEnumeration), so a path
+// it gives may since belong to another device.
 class FakeHidBackend : public HidBackend {
  public:
   struct FakeDevice {
@@ -51,15 +53,26 @@ class FakeHidBackend : public HidBackend {
   static void QueueInput(FakeDevice& device, std::uint8_t reportId, std::uint8_t lengthByte,
                          std::span<const std::uint8_t> payload);
 
+  // Another device now sits at the device's path: its identifiers change,
+  // and handles opened before fail.
+  void Replace(FakeDevice& device, std::uint16_t vendorId, std::uint16_t productId);
+
   std::vector<std::string> Enumerate(std::uint16_t vendorId, std::uint16_t productId) override;
+  void ForgetEnumeration() override { remembered_ = false; }
   std::unique_ptr<Device> Open(const std::string& path) override;
 
+  // Enumerate repeats its last result until ForgetEnumeration.
+  bool rememberEnumeration = false;
   int enumerations = 0;
+  // Enumerations that looked at the devices present.
+  int freshEnumerations = 0;
   std::uint16_t lastVendorId = 0;
   std::uint16_t lastProductId = 0;
 
  private:
   std::deque<FakeDevice> devices_;
+  bool remembered_ = false;
+  std::vector<std::string> lastPaths_;
 };
 
 }  // namespace brelix

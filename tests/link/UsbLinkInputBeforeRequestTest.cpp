@@ -1,0 +1,137 @@
+// Input that reached the console before a request went out is never that
+// request's reply, however long the USB poll lets it wait: the link, the USB
+// control, the tick and the bulk transfers over the fake HID bus and the
+// simulated processor.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "tests/support/UsbLinkRig.h"
+
+namespace brelix {
+namespace {
+
+constexpr std::int32_t kWrite = 0;
+constexpr std::int32_t kAskMode = 9;
+constexpr std::int32_t kPassword = 8;
+constexpr std::int32_t kAnyAddress = 5;
+constexpr int kProcessorMode = 3;
+// Longest gap tried after the last stray reply has landed: more than the
+// slow poll with its slack.
+constexpr int kMaxGapMs = 150;
+
+class UsbLinkInputBeforeRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig_ = std::make_unique<UsbLinkRig>();
+    rig_->processor.SetCurrentMode(kProcessorMode);
+    rig_->processor.SetReplyFaults([this](std::uint8_t command) { return Fault(command); });
+    ASSERT_TRUE(rig_->ConnectAndRead());
+  }
+
+  // The replies to the next write's attempts land at these times after its
+  // first attempt went out (the first one after its own time-out).
+  void AnswerNextWriteAt(std::vector<std::int64_t> landMs) {
+    landMs_ = std::move(landMs);
+    nextReply_ = 0;
+    firstSentMs_ = -1;
+  }
+
+  // Sends a write whose first reply comes late and waits until every reply
+  // of its attempts has landed. The write ends with the first reply, taken
+  // for its last attempt's.
+  void WriteAnsweredLate(std::vector<std::int64_t> landMs) {
+    const std::int64_t resends = rig_->link.Resends();
+    AnswerNextWriteAt(landMs);
+    ASSERT_TRUE(rig_->link.SendCommand(kWrite, 0, kAnyAddress));
+    ASSERT_EQ(rig_->link.Resends() - resends, static_cast<std::int64_t>(landMs.size()) - 1);
+    ASSERT_EQ(nextReply_, landMs.size());
+    const std::int64_t lastLands = firstSentMs_ + landMs.back();
+    ASSERT_LT(rig_->clock.NowMs(), lastLands);
+    rig_->pump.RunFor(lastLands - rig_->clock.NowMs());
+  }
+
+  SimulatedProcessor::ReplyFault Fault(std::uint8_t command) {
+    if (command != kWrite || nextReply_ >= landMs_.size()) return {};
+    const std::int64_t now = rig_->clock.NowMs();
+    if (firstSentMs_ < 0) firstSentMs_ = now;
+    const std::int64_t land = firstSentMs_ + landMs_[nextReply_++];
+    return {SimulatedProcessor::ReplyFault::Kind::kDelay,
+            static_cast<int>(land - now - SimulatedProcessor::kDefaultLatencyMs)};
+  }
+
+  std::unique_ptr<UsbLinkRig> rig_;
+  std::vector<std::int64_t> landMs_;
+  std::size_t nextReply_ = 0;
+  std::int64_t firstSentMs_ = -1;
+};
+
+// A write answered after 700 ms is sent twice; the late first reply ends it
+// and the second attempt's reply lands 20 ms later, with nothing waiting.
+// A mode read sent any time after that gets the mode, not that stray ack.
+TEST_F(UsbLinkInputBeforeRequestTest, StrayAckIsNotTakenForTheNextRequestsReply) {
+  for (int gap = 0; gap <= kMaxGapMs; ++gap) {
+    SCOPED_TRACE(::testing::Message() << "gap " << gap << " ms");
+    WriteAnsweredLate({700, 720});
+    rig_->pump.RunFor(gap);
+    ASSERT_TRUE(rig_->link.SendCommand(kAskMode, 0, 0));
+    const auto reply = rig_->link.ReplyData();
+    ASSERT_EQ(reply.size(), 2u);
+    EXPECT_EQ(reply[0], kAskMode);
+    EXPECT_EQ(reply[1], kProcessorMode);
+    rig_->pump.RunFor(200);
+  }
+  EXPECT_TRUE(rig_->link.DeviceOnline);
+  EXPECT_TRUE(rig_->notifier.Messages().empty());
+}
+
+// A write answered after 1300 ms goes out three times and leaves two stray
+// acks behind: a password check then still reads the processor's verdict,
+// and the mode read after it the mode.
+TEST_F(UsbLinkInputBeforeRequestTest, SeveralStrayAcksAreAllSpentBeforeAPasswordCheck) {
+  for (int gap = 0; gap <= kMaxGapMs; gap += 3) {
+    SCOPED_TRACE(::testing::Message() << "gap " << gap << " ms");
+    WriteAnsweredLate({1300, 1310, 1325});
+    rig_->pump.RunFor(gap);
+    ASSERT_TRUE(rig_->model.PutDigits("1234", 0));
+    ASSERT_TRUE(rig_->link.SendCommand(kPassword, 0, 0));
+    const auto verdict = rig_->link.ReplyData();
+    ASSERT_EQ(verdict.size(), 2u);
+    EXPECT_EQ(verdict[0], kPassword);
+    EXPECT_EQ(verdict[1], SimulatedProcessor::kAccepted);
+    ASSERT_TRUE(rig_->link.SendCommand(kAskMode, 0, 0));
+    ASSERT_EQ(rig_->link.ReplyData().size(), 2u);
+    EXPECT_EQ(rig_->link.ReplyData()[1], kProcessorMode);
+    rig_->pump.RunFor(200);
+  }
+  EXPECT_TRUE(rig_->notifier.Messages().empty());
+}
+
+// An identification that has landed before a request goes out brings the
+// link online first, so the request is one of the link's and is answered.
+TEST_F(UsbLinkInputBeforeRequestTest, IdentificationWaitingBeforeARequestBringsTheLinkOnline) {
+  UsbLinkRig& rig = *rig_;
+  rig.link.OfflineMode = true;
+  for (int gap = 0; gap <= 60; gap += 2) {
+    SCOPED_TRACE(::testing::Message() << "gap " << gap << " ms");
+    rig.link.GoOffline();
+    rig.pump.RunFor(200);
+    ASSERT_FALSE(rig.link.DeviceOnline);
+    const int reads = rig.processor.RequestCount(BulkTransfers::kCloseRead);
+    rig.link.SendFrame(rig.SearchFrame());
+    rig.pump.RunFor(SimulatedProcessor::kDefaultLatencyMs + gap);
+    ASSERT_TRUE(rig.link.SendCommand(kAskMode, 0, 0));
+    ASSERT_EQ(rig.link.ReplyData().size(), 2u);
+    EXPECT_EQ(rig.link.ReplyData()[1], kProcessorMode);
+    EXPECT_TRUE(rig.link.DeviceOnline);
+    // The full read that the identification started.
+    while (rig.processor.RequestCount(BulkTransfers::kCloseRead) == reads || rig.busy.Busy())
+      rig.pump.PumpOnce();
+  }
+  EXPECT_TRUE(rig.notifier.Messages().empty());
+}
+
+}  // namespace
+}  // namespace brelix
