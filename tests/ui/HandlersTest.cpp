@@ -12,63 +12,12 @@
 #include <utility>
 
 #include "tests/ui/ConsoleRig.h"
+#include "tests/ui/UserInput.h"
 
 namespace brelix::test {
 namespace {
 
 // --- input as the user gives it ------------------------------------------------
-
-// The widget the main window has under a point of a control, and the point
-// in that widget: the control itself (or a part of it) when nothing lies in
-// front of it there.
-std::pair<QWidget*, QPoint> UnderPointer(ConsoleRig& r, QWidget* control, QPoint at) {
-  const QPoint inWindow = control->mapTo(&r.W(), at);
-  QWidget* hit = r.W().childAt(inWindow);
-  EXPECT_TRUE(hit && (hit == control || control->isAncestorOf(hit)))
-      << "the control cannot be reached at " << at.x() << "," << at.y();
-  if (!hit) hit = control;
-  return {hit, hit->mapFrom(&r.W(), inWindow)};
-}
-
-// A left click at a point of a control, by default its middle.
-void ClickOn(ConsoleRig& r, QWidget* control, std::optional<QPoint> point = std::nullopt) {
-  const auto [w, at] = UnderPointer(r, control, point.value_or(control->rect().center()));
-  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-}
-
-// A slider's thumb grabbed and dragged to `along` on its track: x for
-// horizontal looks, y for vertical ones. The hand drifts a pixel across
-// the track: a drag exactly along it would end with a click step back
-// toward the press.
-void DragThumbTo(ConsoleRig& r, MScrollBar* s, int along) {
-  const ScrollBarGeometry& g = s->Geometry();
-  const auto thumb = static_cast<int>(std::nearbyint(s->ThumbCoordinate()));
-  const QPoint from =
-      g.vertical ? QPoint(g.trackX + g.thumbW / 2, thumb) : QPoint(thumb, g.trackY + g.thumbH / 2);
-  const QPoint by = g.vertical ? QPoint(1, along - thumb) : QPoint(along - thumb, 1);
-  const auto [w, at] = UnderPointer(r, s, from);
-  QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at);
-  QTest::mouseMove(w, at + by);
-  QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at + by);
-}
-
-// A point a fraction of the way along a slider's track from its low end.
-int AlongTrack(const MScrollBar* s, double fraction) {
-  const ScrollBarGeometry& g = s->Geometry();
-  const auto part = static_cast<int>(g.trackLength * fraction);
-  return g.vertical ? g.trackY + g.trackLength - part : g.trackX + part;
-}
-
-// A page picked with its button, an equaliser group of the Effect page
-// with its own.
-void ShowPage(ConsoleRig& r, int page) {
-  ClickOn(r, r.W().cmdPage[static_cast<std::size_t>(page)]);
-  ASSERT_EQ(r.W().CurrentPage, page);
-}
-void ShowGroup(ConsoleRig& r, int group) {
-  ClickOn(r, r.W().Command3[static_cast<std::size_t>(group)]);
-  ASSERT_EQ(r.W().EffectEQGroup, group);
-}
 
 // An item chosen from a drop-down list: the list opened by a click, the
 // item clicked in the floating list. A list that no pointer can reach
