@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "tests/ui/ConsoleRig.h"
+#include "tests/ui/UserInput.h"
 
 namespace brelix::test {
 namespace {
@@ -68,8 +69,9 @@ TEST_P(WindowSizes, NoPixelOfAnyPageShowsTheWindowColour) {
   pal.setColor(QPalette::Window, sentinel);
   w.setPalette(pal);
   w.resize(size);
+  QCoreApplication::processEvents();
   for (int p = 0; p < 8; ++p) {
-    w.cmdPage_Click(p);
+    ShowAnyPage(*rig, p);
     rig->pump->RunFor(20);
     QCoreApplication::processEvents();
     const QImage shot = w.grab().toImage();
