@@ -19,6 +19,7 @@
 #include "tests/skin/ValueBoxJudge.h"
 #include "tests/ui/ConsoleRig.h"
 #include "tests/ui/DialogRig.h"
+#include "tests/ui/UserInput.h"
 #include "ui/FaderCaps.h"
 #include "ui/FrmEffect.h"
 #include "ui/FrmRec.h"
@@ -38,10 +39,12 @@ class ValueBoxFitTest : public ::testing::Test {
     }
   }
   // The main window at its default size, shown on each page in turn.
-  static void OnEveryPage(FrmEQ& w, const std::function<void(FrmEQ&, int)>& look) {
+  static void OnEveryPage(test::ConsoleRig& r, const std::function<void(FrmEQ&, int)>& look) {
+    FrmEQ& w = r.W();
     w.resize(980, 800);
+    QCoreApplication::processEvents();
     for (int page = 0; page < 8; ++page) {
-      w.cmdPage_Click(page);
+      test::ShowAnyPage(r, page);
       QCoreApplication::processEvents();
       look(w, page);
     }
@@ -68,7 +71,7 @@ class ValueBoxFitTest : public ::testing::Test {
 
 TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
   auto rig = std::make_unique<test::ConsoleRig>();
-  OnEveryPage(rig->W(),
+  OnEveryPage(*rig,
               [&](FrmEQ& w, int page) { Collect(w, "main window page " + std::to_string(page)); });
   // The title strip's three level faders and the page sliders: faders,
   // strips, every horizontal variant the pages use.
@@ -81,7 +84,7 @@ TEST_F(ValueBoxFitTest, MainWindowOnEveryPage) {
 // it.
 TEST_F(ValueBoxFitTest, PageCaptionsKeepClearOfTheValueBoxes) {
   auto rig = std::make_unique<test::ConsoleRig>();
-  OnEveryPage(rig->W(), [&](FrmEQ& w, int page) {
+  OnEveryPage(*rig, [&](FrmEQ& w, int page) {
     const QImage shot = w.grab().toImage();
     for (MScrollBar* s : w.findChildren<MScrollBar*>()) {
       if (!s->isVisible() || !s->TVisible() || s->ScrollBarType() != 2) continue;
