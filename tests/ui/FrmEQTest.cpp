@@ -28,6 +28,7 @@
 #include "tests/support/VirtualClock.h"
 #include "tests/support/VirtualPump.h"
 #include "tests/support/qt/QtTestApp.h"
+#include "tests/ui/UserInput.h"
 
 namespace brelix {
 namespace {
@@ -125,7 +126,7 @@ TEST_F(ConsoleFixture, StartUpOnA1080PixelScreenOpens980By800WithPageZeroAndTheF
   W().Form_Activate();
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 5);
   // The first page change fills them.
-  W().cmdPage_Click(0);
+  test::ShowPage(W(), 0);
   EXPECT_EQ(W().OptionInput[1]->Value(), 0);
   EXPECT_EQ(W().OptionInput[3]->Value(), 1);
 
@@ -291,7 +292,7 @@ bool Seen(FrmEQ& w, SkinnedControl* c) {
 TEST_F(ConsoleFixture, EachPageShowsExactlyItsControls) {
   W().show();
   for (int p = 0; p < 8; ++p) {
-    W().cmdPage_Click(p);
+    test::ShowAnyPage(W(), p);
     for (int q = 0; q < 8; ++q) EXPECT_EQ(W().PictureMode[q]->isVisible(), p == q);
     for (const ControlRow& row : MainControlInventory()) {
       if (!IsPanel(row.host)) continue;
@@ -313,8 +314,8 @@ TEST_F(ConsoleFixture, EachPageShowsExactlyItsControls) {
 
 TEST_F(ConsoleFixture, EffectGroupsPlaceTheirFiveSlidersAndPutTheOtherTenAway) {
   W().show();
-  W().cmdPage_Click(3);
-  W().Command3_Click(1);
+  test::ShowPage(W(), 3);
+  test::ShowGroup(W(), 1);
   EXPECT_EQ(W().Command3[0]->Value(), 0);
   EXPECT_EQ(W().Command3[1]->Value(), 1);
   const int expectedTw[5] = {570, 1324, 2078, 2832, 3586};
@@ -339,7 +340,7 @@ TEST_F(ConsoleFixture, PageChangesNeverRecaptureTheCommonFaders) {
   const qint64 fader = W().MyScrollBar[1]->Background().cacheKey();
   const qint64 mute = W().SingleMute[1]->Background().cacheKey();
   const qint64 band = W().MyScrollBar[60]->Background().cacheKey();
-  for (int p : {4, 0, 3, 7}) W().cmdPage_Click(p);
+  for (int p : {4, 0, 3, 7}) test::ShowPage(W(), p);
   EXPECT_EQ(W().MyScrollBar[1]->Background().cacheKey(), fader);
   EXPECT_EQ(W().SingleMute[1]->Background().cacheKey(), mute);
   EXPECT_NE(W().MyScrollBar[60]->Background().cacheKey(), band);
@@ -351,7 +352,7 @@ TEST_F(ConsoleFixture, PageFourTouchesItsTwoMutesOnly) {
   const qint64 mute2 = W().MyMute[2]->Background().cacheKey();
   Gv().ParamTable.At(0, 2577).Value = 1;
   Gv().ParamTable.At(0, 2578).Value = 1;
-  W().cmdPage_Click(4);
+  test::ShowPage(W(), 4);
   EXPECT_NE(W().MyMute[0]->Background().cacheKey(), mute0);
   EXPECT_EQ(W().MyMute[2]->Background().cacheKey(), mute2);
   EXPECT_EQ(W().MyMute[1]->Value(), 1);
@@ -364,10 +365,13 @@ TEST_F(ConsoleFixture, RefreshSendsNothingAndTakesNoUndoPoint) {
   const std::size_t frames = processor_.ReceivedFrames().size();
   const std::size_t writes = processor_.ParamWrites().size();
   for (int p = 0; p < 8; ++p) {
-    W().cmdPage_Click(p);
+    test::ShowAnyPage(W(), p);
     W().RefreshControlsFromTable();
   }
-  W().Command3_Click(2);
+  // The group tabs are on the Effect page; the third group's tab lies
+  // below the panel, out of the user's reach.
+  test::ShowPage(W(), 3);
+  test::ShowGroup(W(), 1);
   EXPECT_EQ(processor_.ParamWrites().size(), writes);
   EXPECT_EQ(processor_.ReceivedFrames().size(), frames);
   EXPECT_EQ(undo_.pushes, 0);
@@ -380,7 +384,7 @@ TEST_F(ConsoleFixture, WithDiscoCurrentThePageShowsSlotOneAndTheFadersSlotZero) 
   Gv().ParamTable.At(1, 1024).Value = 55;
   Gv().ParamTable.At(0, 2560).Value = 33;
   Gv().ParamTable.At(1, 2560).Value = 66;
-  W().cmdPage_Click(4);
+  test::ShowPage(W(), 4);
   EXPECT_FLOAT_EQ(W().MyScrollBar[60]->Value(), 55);
   EXPECT_FLOAT_EQ(W().MyScrollBar[0]->Value(), 33);
   EXPECT_EQ(W().cmdByPass->Value(), 0);
@@ -388,7 +392,7 @@ TEST_F(ConsoleFixture, WithDiscoCurrentThePageShowsSlotOneAndTheFadersSlotZero) 
 
 TEST_F(ConsoleFixture, ConnectShowsPageZero) {
   W().show();
-  W().cmdPage_Click(5);
+  test::ShowAnyPage(W(), 5);
   Connect();
   EXPECT_EQ(W().CurrentPage, 0);
   EXPECT_EQ(W().cmdPage[0]->Value(), 1);
@@ -400,9 +404,9 @@ TEST_F(ConsoleFixture, ConnectShowsPageZero) {
 // the band list, so it shows its table value again.
 TEST_F(ConsoleFixture, SliderLeftOutOfTheShownGroupKeepsNoStaleBandIndex) {
   W().show();
-  W().cmdPage_Click(3);
+  test::ShowPage(W(), 3);
   ASSERT_FALSE(W().MyScrollBar[145]->EQindex().isEmpty());  // echo low cut, group 0
-  W().Command3_Click(1);
+  test::ShowGroup(W(), 1);
   EXPECT_TRUE(W().MyScrollBar[145]->EQindex().isEmpty());
   Gv().ParamTable.At(0, 774).Value = 50;
   W().RefreshControlsFromTable();
@@ -422,7 +426,7 @@ class OutOfRangeTest : public ConsoleFixture,
 
 TEST_P(OutOfRangeTest, KeyAndFeedbackSelectionOutsideTheirListsShowNothing) {
   W().show();
-  W().cmdPage_Click(1);
+  test::ShowPage(W(), 1);
   W().ToneLabel->SetValue(6);
   Gv().ParamTable.At(0, 2598).Value = GetParam().key;
   Gv().ParamTable.At(0, 2572).Value = GetParam().fbx;
@@ -439,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeTest,
 
 TEST_F(ConsoleFixture, KeyInRangeAndFeedbackSelectionAreShown) {
   W().show();
-  W().cmdPage_Click(1);
+  test::ShowPage(W(), 1);
   Gv().ParamTable.At(0, 2598).Value = 5;
   Gv().ParamTable.At(0, 2572).Value = 3;
   W().RefreshControlsFromTable();
@@ -631,7 +635,7 @@ TEST_F(ScreenshotTest, ScreenshotOfEveryPage) {
   ASSERT_TRUE(QDir().mkpath(folder));
   for (int p = 0; p < 8; ++p) {
     SCOPED_TRACE(p);
-    W().cmdPage_Click(p);
+    test::ShowAnyPage(W(), p);
     // The curve redraws from its own timer.
     pump_->RunFor(20);
     QCoreApplication::processEvents();
