@@ -18,6 +18,7 @@
 
 #include "link/PresetFormat.h"
 #include "tests/ui/ConsoleRig.h"
+#include "tests/ui/UserInput.h"
 #include "ui/FrmProgramManager.h"
 #include "ui/FrmSet.h"
 
@@ -49,6 +50,26 @@ class Commands : public ::testing::Test {
   }
   FrmEQ& W() { return rig->W(); }
 
+  // The window's commands as the user gives them: entries of the Save and
+  // Recall buttons' menus, of the bar's File and Device menus, and buttons.
+  void Store(int user) {
+    ChooseFromButton(*rig, W().cmdSaveDevice, W().cmdSaveMenu, W().cmdModeSave[user]);
+  }
+  void Recall(int mode) {
+    ChooseFromButton(*rig, W().cmdLoad, W().cmdLoadMenu, W().cmdModeLoad[mode]);
+  }
+  void FileEntry(QAction* entry) { ChooseFromBar(*rig, W().cmdFile, entry); }
+  void DeviceEntry(QAction* entry) { ChooseFromBar(*rig, W().cmdDevice, entry); }
+  void Click(QWidget* button) { ClickOn(*rig, button); }
+  // A fader edit: the window clicked to take the keyboard, then the first
+  // level fader's raise key.
+  void EditFader() {
+    ClickOn(*rig, W().Picture1, QPoint(3, 3));
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr) << "the window took no keyboard focus";
+    QTest::keyClick(keys, 'q');
+  }
+
   std::unique_ptr<ConsoleRig> rig;
   std::size_t from = 0;
 };
@@ -77,7 +98,7 @@ TEST_F(Commands, MenusCarryTheirCaptionsAndTheInstallerEntryIsHidden) {
 
 TEST_F(Commands, StoreIntoUser3SendsCommand3WithSelector5AndReportsIt) {
   Online();
-  W().cmdModeSave_Click(2);
+  Store(2);
   const auto frames = rig->processor.FramesWithCommand(3);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_EQ(frames[0][2], 5);
@@ -92,14 +113,14 @@ TEST_F(Commands, StoreIntoUser3SendsCommand3WithSelector5AndReportsIt) {
 TEST_F(Commands, StoreIsRefusedToGuestsAndSilentOffline) {
   Online();
   rig->Gv().ParamTable.At(kSlotSing, BulkTransfers::kUserLevelAddr).Value = 0;
-  W().cmdModeSave_Click(0);
+  Store(0);
   ASSERT_EQ(rig->notifier.Messages().size(), 1u);
   EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kGuestRefused);
 
   rig->Gv().ParamTable.At(kSlotSing, BulkTransfers::kUserLevelAddr).Value = 1;
-  W().cmdOfflineMode_Click();
+  DeviceEntry(W().cmdOfflineMode);
   rig->notifier.Clear();
-  W().cmdModeSave_Click(0);
+  Store(0);
   EXPECT_TRUE(rig->notifier.Messages().empty());
   EXPECT_EQ(rig->processor.RequestCount(3), 0);
   EXPECT_TRUE(W().isEnabled());
@@ -108,7 +129,7 @@ TEST_F(Commands, StoreIsRefusedToGuestsAndSilentOffline) {
 TEST_F(Commands, AFailedStoreNeverReportsSuccess) {
   Online();
   rig->processor.SetSilent(true);
-  W().cmdModeSave_Click(4);
+  Store(4);
   EXPECT_FALSE(Shown(rig->notifier, FrmEQ::kWritingCompleted));
   EXPECT_TRUE(Shown(rig->notifier, Communications::kTimeoutMessage));
   EXPECT_EQ(rig->Link().CurrentDeviceMode, 0);
@@ -117,10 +138,10 @@ TEST_F(Commands, AFailedStoreNeverReportsSuccess) {
 }
 
 TEST_F(Commands, RecallReadsTheModesPagesOnlyWhileOnline) {
-  W().cmdModeLoad_Click(4);
+  Recall(4);
   EXPECT_EQ(rig->processor.RequestCount(11), 0);
   Online();
-  W().cmdModeLoad_Click(4);
+  Recall(4);
   EXPECT_EQ(RequestsSince(rig->processor, from),
             (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
   EXPECT_EQ(rig->Link().CurrentDeviceMode, 4);
@@ -131,25 +152,37 @@ TEST_F(Commands, RecallReadsTheModesPagesOnlyWhileOnline) {
 
 TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
   Online();
-  rig->W().MyScrollBar[0]->SetValue(30);
-  rig->W().MyScrollBar_Scroll(0);
+  EditFader();
   rig->dialogs.openAnswer = "/p/x.brelix";
   rig->files.files["/p/x.brelix"] = PresetFormat::Serialize(rig->Gv().ParamTable);
   rig->notifier.QueueAnswer(MsgAnswer::Yes);
   rig->processor.SetLatencyMs(20);
   const std::size_t start = rig->processor.ReceivedFrames().size();
+  // The clicks land on whatever is in front while the recall runs, and a
+  // menu the held window does not open has no entry to choose.
+  const auto click = [&](QWidget* control) {
+    ClickWhereShown(*rig, control, control->rect().center());
+  };
+  const auto tryMenu = [&](QWidget* opener, QPoint at, QMenu* menu, QAction* entry) {
+    ClickWhereShown(*rig, opener, at);
+    QCoreApplication::processEvents();
+    if (menu->isVisible()) ChooseInMenu(menu, entry);
+  };
   // Inside the recall's first page wait, every other command is tried.
   rig->When([&] { return rig->ctx->Busy().Busy() && rig->Link().ReplyWaitActive(); },
             [&] {
-              W().cmdModeSave_Click(0);
-              W().cmdModeLoad_Click(2);
-              W().cmdModeCopy_Click();
-              W().cmdOpen_Click();
-              W().cmdUndo_Click();
-              W().cmdRedo_Click();
-              W().cmdReset_Click();
+              tryMenu(W().cmdSaveDevice, W().cmdSaveDevice->rect().center(), W().cmdSaveMenu,
+                      W().cmdModeSave[0]);
+              tryMenu(W().cmdLoad, W().cmdLoad->rect().center(), W().cmdLoadMenu,
+                      W().cmdModeLoad[2]);
+              click(W().cmdModeCopy);
+              tryMenu(W().MenuBar, W().MenuBar->actionGeometry(W().cmdFile->menuAction()).center(),
+                      W().cmdFile, W().cmdOpen);
+              click(W().cmdUndo);
+              click(W().cmdRedo);
+              click(W().cmdReset);
             });
-  W().cmdModeLoad_Click(1);
+  Recall(1);
   EXPECT_EQ(RequestsSince(rig->processor, start),
             (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
   EXPECT_TRUE(rig->dialogs.extensions.empty());
@@ -160,7 +193,7 @@ TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
 // --- preset files ---------------------------------------------------------------------
 
 TEST_F(Commands, OpeningAPresetOfflineShowsTheMessageAndNoDialog) {
-  W().cmdOpen_Click();
+  FileEntry(W().cmdOpen);
   ASSERT_EQ(rig->notifier.Messages().size(), 1u);
   EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kOfflineOpenRefused);
   EXPECT_TRUE(rig->dialogs.extensions.empty());
@@ -171,7 +204,7 @@ TEST_F(Commands, ARefusedPresetFileSendsNothing) {
   rig->files.files["/p/short.brelix"] = std::vector<std::uint8_t>(1000, 0);
   rig->dialogs.openAnswer = "/p/short.brelix";
   const auto before = rig->Gv().ParamTable;
-  W().cmdOpen_Click();
+  FileEntry(W().cmdOpen);
   EXPECT_TRUE(RequestsSince(rig->processor, from).empty());
   ASSERT_EQ(rig->notifier.Messages().size(), 1u);
   EXPECT_NE(rig->notifier.Messages()[0].text.find("/p/short.brelix"), std::string::npos);
@@ -201,32 +234,32 @@ TEST_F(Commands, AValidPresetIsWrittenReadBackAndShownOnEveryPage) {
   rig->files.files["/p/live.brelix"] = PresetFormat::Serialize(*file);
   rig->dialogs.openAnswer = "/p/live.brelix";
 
-  W().cmdOpen_Click();
+  FileEntry(W().cmdOpen);
 
   EXPECT_EQ(RequestsSince(rig->processor, from),
             (std::vector<std::uint8_t>{2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 14}));
   EXPECT_TRUE(rig->notifier.Messages().empty());
   EXPECT_TRUE(W().isEnabled());
   for (const auto& [page, i] : changed) {
-    W().cmdPage_Click(page);
+    ShowPage(*rig, page);
     const int a = W().MyScrollBar[i]->Addr();
     EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, file->At(kSlotSing, a).Value) << a;
     EXPECT_EQ(static_cast<int>(std::nearbyint(W().MyScrollBar[i]->Value())),
               file->At(kSlotSing, a).Value)
         << "page " << page << " slider " << i;
   }
-  W().cmdPage_Click(0);
+  ShowPage(*rig, 0);
   EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, 0).Gain, file->At(kSlotSing, 0).Gain);
   EXPECT_EQ(rig->ctx->Curve().Waves.Bands.sInfo.Bands[0].Value, file->At(kSlotSing, 0).Gain);
 }
 
 TEST_F(Commands, PresetSaveAppendsTheExtensionAndWritesTheWholeTable) {
   rig->dialogs.saveAnswer = "/p/room7";
-  W().cmdSave_Click();
+  FileEntry(W().cmdSave);
   ASSERT_TRUE(rig->files.files.contains("/p/room7.brelix"));
   EXPECT_EQ(rig->files.files["/p/room7.brelix"].size(), PresetFormat::kFileBytes);
   rig->dialogs.saveAnswer = "/p/Hall.BRELIX";
-  W().cmdSave_Click();
+  FileEntry(W().cmdSave);
   EXPECT_TRUE(rig->files.files.contains("/p/Hall.BRELIX"));
 }
 
@@ -237,18 +270,21 @@ TEST_F(Commands, UndoAndRedoOfASliderEditSendOnlyThatAddress) {
   auto* s = W().MyScrollBar[126];  // the Music page's low cut
   const int a = s->Addr();
   const int was = rig->Gv().ParamTable.At(kSlotSing, a).Value;
-  s->SetValue(static_cast<float>(was + 5));
-  W().MyScrollBar_Scroll(126);
+  for (int page = 0; page < 8 && !s->isVisible(); ++page) ShowAnyPage(*rig, page);
+  ASSERT_TRUE(s->isVisible());
+  DragThumbTo(*rig, s, AlongTrack(s, 0.7));
+  const int edited = rig->Gv().ParamTable.At(kSlotSing, a).Value;
+  ASSERT_NE(edited, was);
   rig->pump->RunFor(1100);
   const std::size_t n = rig->processor.ParamWrites().size();
-  W().cmdUndo_Click();
+  Click(W().cmdUndo);
   EXPECT_EQ(rig->ParamWritesFrom(n), std::vector<int>{a});
   EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, was);
   EXPECT_EQ(static_cast<int>(std::nearbyint(s->Value())), was);
   const std::size_t m = rig->processor.ParamWrites().size();
-  W().cmdRedo_Click();
+  Click(W().cmdRedo);
   EXPECT_EQ(rig->ParamWritesFrom(m), std::vector<int>{a});
-  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, was + 5);
+  EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, a).Value, edited);
   EXPECT_TRUE(rig->Differences().empty());
 }
 
@@ -269,11 +305,11 @@ TEST_F(Commands, UndoAndRedoOfACurveDragSendOnlyTheDraggedBand) {
   EXPECT_TRUE(rig->Differences().empty());
 
   const std::size_t n = rig->processor.ParamWrites().size();
-  W().cmdUndo_Click();
+  Click(W().cmdUndo);
   EXPECT_EQ(rig->ParamWritesFrom(n), std::vector<int>{band.Addr});
   EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, band.Addr).Gain, band.Value);
   const std::size_t m = rig->processor.ParamWrites().size();
-  W().cmdRedo_Click();
+  Click(W().cmdRedo);
   EXPECT_EQ(rig->ParamWritesFrom(m), std::vector<int>{band.Addr});
   EXPECT_EQ(rig->Gv().ParamTable.At(kSlotSing, band.Addr).Gain, dragged.Gain);
   EXPECT_TRUE(rig->Differences().empty());
@@ -284,7 +320,7 @@ TEST_F(Commands, UndoAndRedoOfACurveDragSendOnlyTheDraggedBand) {
 struct LinkCase {
   const char* name;
   bool connected;
-  std::function<void(FrmEQ&)> act;
+  std::function<void(ConsoleRig&)> act;
   int status;
   const char* caption;
   bool offlineChecked;
@@ -302,7 +338,7 @@ TEST_P(LinkStateCommands, EveryIndicationFollowsTheLinkFlags) {
     ASSERT_TRUE(rig->ConnectAndRead());
   }
   const std::size_t frames = rig->processor.ReceivedFrames().size();
-  c.act(rig->W());
+  c.act(*rig);
   EXPECT_EQ(rig->W().cmdConnectStatus->Value(), c.status);
   EXPECT_EQ(rig->W().windowTitle(), c.caption);
   EXPECT_EQ(rig->W().cmdOfflineMode->isChecked(), c.offlineChecked);
@@ -312,22 +348,25 @@ TEST_P(LinkStateCommands, EveryIndicationFollowsTheLinkFlags) {
 }
 
 const LinkCase kLinkCases[] = {
-    {"StatusButtonFirstClickGoesOffline", false, [](FrmEQ& w) { w.cmdConnectStatus_Click(); }, 2,
-     "Brelix_Series - Offline mode", true, FrmEQ::kNotAllowedOnline},
+    {"StatusButtonFirstClickGoesOffline", false,
+     [](ConsoleRig& r) { ClickOn(r, r.W().cmdConnectStatus); }, 2, "Brelix_Series - Offline mode",
+     true, FrmEQ::kNotAllowedOnline},
     {"StatusButtonSecondClickSearches", false,
-     [](FrmEQ& w) {
-       w.cmdConnectStatus_Click();
-       w.Command1_Click();
+     [](ConsoleRig& r) {
+       ClickOn(r, r.W().cmdConnectStatus);
+       ClickOn(r, r.W().cmdConnectStatus);
      },
      0, "Brelix_Series - Disconnected", false, FrmEQ::kAllowOnline},
-    {"OfflineModeWhileOnlineClearsTheLink", true, [](FrmEQ& w) { w.cmdOfflineMode_Click(); }, 2,
+    {"OfflineModeWhileOnlineClearsTheLink", true,
+     [](ConsoleRig& r) { ChooseFromBar(r, r.W().cmdDevice, r.W().cmdOfflineMode); }, 2,
      "Brelix_Series - Offline mode", true, FrmEQ::kNotAllowedOnline},
-    {"OnlineModeWhileConnectedStaysConnected", true, [](FrmEQ& w) { w.cmdConMode_Click(); }, 1,
+    {"OnlineModeWhileConnectedStaysConnected", true,
+     [](ConsoleRig& r) { ChooseFromBar(r, r.W().cmdDevice, r.W().cmdConMode); }, 1,
      "Brelix_Series - Connected", false, FrmEQ::kAllowOnline},
     {"MenuThenStatusButtonDoesNotRepeatTheState", false,
-     [](FrmEQ& w) {
-       w.cmdOfflineMode_Click();
-       w.cmdConnectStatus_Click();
+     [](ConsoleRig& r) {
+       ChooseFromBar(r, r.W().cmdDevice, r.W().cmdOfflineMode);
+       ClickOn(r, r.W().cmdConnectStatus);
      },
      0, "Brelix_Series - Disconnected", false, FrmEQ::kAllowOnline},
 };
@@ -336,11 +375,11 @@ INSTANTIATE_TEST_SUITE_P(Link, LinkStateCommands, ::testing::ValuesIn(kLinkCases
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Commands, OfflineModeStopsTheSearchAndLeavingItFindsTheProcessorAgain) {
-  W().cmdOfflineMode_Click();
+  DeviceEntry(W().cmdOfflineMode);
   rig->pump->RunFor(2000);
   EXPECT_EQ(rig->processor.RequestCount(0xFA), 0);
   EXPECT_FALSE(rig->Link().DeviceOnline);
-  W().cmdConMode_Click();
+  DeviceEntry(W().cmdConMode);
   ASSERT_TRUE(rig->ConnectAndRead());
   EXPECT_EQ(W().cmdConnectStatus->Value(), 1);
 }
@@ -349,9 +388,9 @@ TEST_F(Commands, AReplyWaitThatEndsInOfflineModeDoesNotShowSearching) {
   Online();
   rig->processor.SetSilent(true);
   // Offline mode chosen while a send waits; the send then fails.
-  rig->When([&] { return rig->Link().ReplyWaitActive(); }, [&] { W().cmdOfflineMode_Click(); });
-  W().MyScrollBar[0]->SetValue(10);
-  W().MyScrollBar_Scroll(0);
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] { DeviceEntry(W().cmdOfflineMode); });
+  EditFader();
   EXPECT_FALSE(rig->Link().DeviceOnline);
   EXPECT_EQ(W().cmdConnectStatus->Value(), 2);
   EXPECT_EQ(W().windowTitle(), "Brelix_Series - Offline mode");
@@ -443,7 +482,7 @@ TEST_F(Commands, AboutNamesTheVersion) {
 TEST_F(Commands, SettingCopyAsksCopiesAndSendsEveryPerSettingAddress) {
   Online();
   rig->notifier.QueueAnswer(MsgAnswer::Yes);
-  W().cmdModeCopy_Click();
+  Click(W().cmdModeCopy);
   EXPECT_TRUE(Shown(rig->notifier, SettingCopy::kDone));
   int perSetting = 0;
   for (int a = 0; a < kFirstCommonAddr; ++a)
