@@ -404,10 +404,13 @@ TEST_F(Commands, DialogCommandsOpenTheirDialogs) {
   W().Dialogs.ShowRecordingMix = [&] { opened.push_back("frmRec"); };
   W().Dialogs.ShowAdvancedReverb = [&] { opened.push_back("frmEffect"); };
   W().Dialogs.ShowInstallerPassword = [&] { opened.push_back("frmProgramManager"); };
-  W().cmdOption->trigger();
-  emit W().cmdRecordPage->Click();
-  emit W().MBtnFlag2->Click();
-  W().cmdSetupPassword->trigger();
+  // The installer's entry shows when the console starts for the installer.
+  W().SetInstallerMenuVisible(true);
+  DeviceEntry(W().cmdOption);
+  Click(W().cmdRecordPage);
+  ShowPage(*rig, 3);  // the advanced reverb button is on the Effect page
+  Click(W().MBtnFlag2);
+  DeviceEntry(W().cmdSetupPassword);
   EXPECT_EQ(opened,
             (std::vector<std::string>{"frmSet", "frmRec", "frmEffect", "frmProgramManager"}));
 }
@@ -415,15 +418,16 @@ TEST_F(Commands, DialogCommandsOpenTheirDialogs) {
 TEST_F(Commands, ModelessDialogsOpenOnceAndTheDeviceSettingsFollowRefreshes) {
   W().InstallDialogs();
   W().Dialogs.CloseRecordingMix();  // nothing open: nothing to do
-  W().cmdOption->trigger();
+  W().SetInstallerMenuVisible(true);
+  DeviceEntry(W().cmdOption);
   FrmSet* settings = W().DeviceSettingDialog();
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(W().DeviceSettingOpen);
-  W().cmdOption->trigger();
+  DeviceEntry(W().cmdOption);
   EXPECT_EQ(W().DeviceSettingDialog(), settings);
   EXPECT_EQ(W().findChildren<FrmSet*>().size(), 1);
 
-  W().cmdSetupPassword->trigger();
+  DeviceEntry(W().cmdSetupPassword);
   ASSERT_NE(W().PasswordDialog(), nullptr);
   EXPECT_TRUE(W().PasswordDialog()->isVisible());
 
@@ -440,6 +444,7 @@ TEST_F(Commands, ModelessDialogsOpenOnceAndTheDeviceSettingsFollowRefreshes) {
 TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
   Online();
   W().InstallDialogs();
+  W().SetInstallerMenuVisible(true);
   struct Row {
     QAction* entry;
     std::function<QDialog*()> open;
@@ -447,7 +452,7 @@ TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
   for (const Row& r :
        {Row{W().cmdOption, [&]() -> QDialog* { return W().DeviceSettingDialog(); }},
         Row{W().cmdSetupPassword, [&]() -> QDialog* { return W().PasswordDialog(); }}}) {
-    r.entry->trigger();
+    DeviceEntry(r.entry);
     QPointer<QDialog> first = r.open();
     ASSERT_NE(first, nullptr);
     first->activateWindow();
@@ -455,7 +460,7 @@ TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : first.data(),
                     Qt::Key_Escape);
     EXPECT_FALSE(first->isVisible());
-    r.entry->trigger();
+    DeviceEntry(r.entry);
     QDialog* second = r.open();
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
@@ -470,7 +475,7 @@ TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
 }
 
 TEST_F(Commands, AboutNamesTheVersion) {
-  W().CmdAbout->trigger();
+  ClickOn(*rig, W().MenuBar, W().MenuBar->actionGeometry(W().CmdAbout).center());
   ASSERT_EQ(rig->notifier.Messages().size(), 1u);
   const MessageRequest& m = rig->notifier.Messages()[0];
   EXPECT_EQ(m.title, FrmEQ::kAboutTitle);
