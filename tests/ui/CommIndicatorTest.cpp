@@ -71,6 +71,7 @@ TEST_F(CommIndicatorTest, OpeningDeletesTheOldFileAndClosingStopsTheLog) {
 
 TEST_F(CommIndicatorTest, PastTheLimitTheWholeLogGoesToTheFileAndTheBoxEmpties) {
   auto w = Open(dir.path());
+  w->show();
   FillLog(CommIndicator::kFlushChars);
   const std::string logged = h->link.Log.CommLogText();
   h->pump.RunFor(CommIndicator::kRefreshMs);
@@ -84,7 +85,7 @@ TEST_F(CommIndicatorTest, PastTheLimitTheWholeLogGoesToTheFileAndTheBoxEmpties) 
   h->pump.RunFor(CommIndicator::kRefreshMs);
   EXPECT_EQ(FileContents(*w).size(), static_cast<qsizetype>(logged.size() + 2));
   const std::string second = h->link.Log.CommLogText();
-  w->Text1_DblClick();
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
   EXPECT_TRUE(h->link.Log.CommLogText().empty());
   EXPECT_EQ(FileContents(*w), QByteArray::fromStdString(logged + "\r\n" + second + "\r\n"));
   h->pump.RunFor(CommIndicator::kRefreshMs);
@@ -121,11 +122,12 @@ TEST_F(CommIndicatorTest, KeepAliveSwitchDecidesWhetherALoneKeepAliveIsLogged) {
 
 TEST_F(CommIndicatorTest, PasswordDigitsStayMaskedInTheFile) {
   auto w = Open(dir.path());
+  w->show();
   h->Connect();
   ASSERT_TRUE(h->link.DeviceOnline);
   ASSERT_TRUE(h->model.PutDigits("987654", 0));
   ASSERT_TRUE(h->link.SendCommand(8, 1, 0));
-  w->Text1_DblClick();
+  QTest::mouseDClick(w->Text1()->viewport(), Qt::LeftButton);
   const QByteArray file = FileContents(*w);
   const int send = file.indexOf("发送: FE,08");
   ASSERT_GE(send, 0);
