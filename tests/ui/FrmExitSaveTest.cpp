@@ -86,7 +86,7 @@ TEST_F(FrmExitSaveTest, OpensWithTheStoreTickedAndTheFileNot) {
 TEST_F(FrmExitSaveTest, StoresIntoUser2ThenWritesTheFileAndCloses) {
   h->Connect();
   Both("Party", 1);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(h->processor.StoredModes(), std::vector<int>{4});
   EXPECT_EQ(QFileInfo(PathOf("Party")).size(), 252000);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
@@ -100,7 +100,7 @@ TEST_F(FrmExitSaveTest, AFailedStoreShowsOnlyTheLinksMessage) {
   h->Connect();
   h->processor.SetSilent(true);
   Both("Party", 1);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{std::string(Communications::kTimeoutMessage)});
   EXPECT_TRUE(QFileInfo::exists(PathOf("Party")));
   EXPECT_FALSE(w->isVisible());
@@ -109,7 +109,7 @@ TEST_F(FrmExitSaveTest, AFailedStoreShowsOnlyTheLinksMessage) {
 
 TEST_F(FrmExitSaveTest, AnOfflineStoreSaysItWasSkipped) {
   Both("Party", 2);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{FrmExitSave::OfflineStoreMessage(5)});
   EXPECT_NE(Texts()[0].find("USER3"), std::string::npos);
   EXPECT_TRUE(QFileInfo::exists(PathOf("Party")));
@@ -166,7 +166,7 @@ TEST_P(FrmExitSaveNames, AreRefusedBeforeAnythingIsDone) {
   h->Connect();
   Both("", 0);
   w->Text1()->setText(GetParam().text);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Please enter file name only!"});
   EXPECT_TRUE(h->processor.StoredModes().empty());
   EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, FrmExitSaveNames,
 TEST_F(FrmExitSaveTest, AnEmptyNameComesBeforeTheStore) {
   h->Connect();
   Both("", 0);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Please enter file name."});
   EXPECT_TRUE(h->processor.StoredModes().empty());
   EXPECT_TRUE(w->isVisible());
@@ -199,7 +199,7 @@ TEST_F(FrmExitSaveTest, AnExistingFileKeptByNoLeavesTheDialogOpen) {
   old.close();
   Both("Keep", 0);
   h->notifier.QueueAnswer(MsgAnswer::No);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_EQ(h->notifier.Messages()[0].text, "The file already exists. Do you want to replace?");
   EXPECT_EQ(h->notifier.Messages()[0].buttons, MsgButtons::YesNo);
@@ -212,7 +212,7 @@ TEST_F(FrmExitSaveTest, AnExistingFileKeptByNoLeavesTheDialogOpen) {
 
 TEST_F(FrmExitSaveTest, NeitherBoxCompletesAndCloses) {
   w->Check1()->click();
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
   EXPECT_FALSE(w->isVisible());
 }
@@ -221,14 +221,14 @@ TEST_F(FrmExitSaveTest, GuestMayWriteTheFileButNotStore) {
   h->Connect();
   h->model.ParamTable.At(0, kUserLevel).Value = 0;
   Both("Guest", 0);
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Guest users have no permissions to save files."});
   EXPECT_FALSE(QFileInfo::exists(PathOf("Guest")));
   EXPECT_TRUE(w->isVisible());
 
   h->notifier.Clear();
   w->Check1()->click();
-  w->Command1_Click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
   EXPECT_TRUE(QFileInfo::exists(PathOf("Guest")));
   EXPECT_TRUE(h->processor.StoredModes().empty());
@@ -256,12 +256,12 @@ TEST_F(FrmExitSaveTest, AFolderThatCannotTakeTheFileKeepsTheDialogOpen) {
     d.Check1()->click();
     d.Check2()->click();
     d.Text1()->setText("Lost");
-    d.Command1_Click();
+    QTest::mouseClick(d.Command1(), Qt::LeftButton);
     ASSERT_EQ(h->notifier.Messages().size(), 1u);
     EXPECT_NE(h->notifier.Messages()[0].text, "Operation completed!");
     EXPECT_NE(h->notifier.Messages()[0].text.find("could not be saved"), std::string::npos);
     EXPECT_TRUE(d.isVisible());
-    d.Command2_Click();
+    QTest::mouseClick(d.Command2(), Qt::LeftButton);
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
   }
