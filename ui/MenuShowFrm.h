@@ -30,6 +30,9 @@ class MenuShowFrm : public QWidget {
   int CurrentList() const { return current_; }
   QListWidget* List1() const { return list1_; }
   QPushButton* Command4(int index) const { return command4_.at(index); }
+  QPushButton* Command1() const { return command1_; }
+  QPushButton* Command2() const { return command2_; }
+  QPushButton* Command3() const { return command3_; }
 
   void Command4_Click(int index);
   void Command1_Click();

@@ -44,6 +44,8 @@ class MenuShowFrmTest : public ::testing::Test {
   std::unique_ptr<GlobalValue> model = StartedModel();
   int refreshes = 0;
   MenuShowFrm w{*model, [this] { ++refreshes; }};
+  MenuShowFrmTest() { w.show(); }
+  void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 };
 
 TEST_F(MenuShowFrmTest, ListsTheNamesOfTheCurrentBlockTickedWhenShown) {
@@ -60,13 +62,13 @@ TEST_F(MenuShowFrmTest, ListsTheNamesOfTheCurrentBlockTickedWhenShown) {
 }
 
 TEST_F(MenuShowFrmTest, SwitchingTabsStoresTheTabLeftAndAppliesItsHideFlags) {
-  w.Command4_Click(kEffectTab);
+  Click(w.Command4(kEffectTab));
   ASSERT_EQ(w.List1()->count(), 41);
   EXPECT_EQ(w.List1()->item(0)->text(), QStringLiteral("回声效果音量"));
   w.List1()->item(0)->setCheckState(Qt::Unchecked);
   EXPECT_EQ(model->ParamHide[806], 0);  // nothing stored before leaving the tab
 
-  w.Command4_Click(kMainTab);
+  Click(w.Command4(kMainTab));
   EXPECT_EQ(model->MenuHide[3][0], 1);
   EXPECT_EQ(model->ParamHide[806], 1);
   EXPECT_TRUE(model->IsHidden(806));
@@ -77,25 +79,25 @@ TEST_F(MenuShowFrmTest, SwitchingTabsStoresTheTabLeftAndAppliesItsHideFlags) {
 
   // Back on the Effect tab the item shows unticked; ticking all and saving
   // shows it again.
-  w.Command4_Click(kEffectTab);
+  Click(w.Command4(kEffectTab));
   EXPECT_EQ(w.List1()->item(0)->checkState(), Qt::Unchecked);
-  w.Command1_Click();
-  w.Command3_Click();
+  Click(w.Command1());
+  Click(w.Command3());
   EXPECT_TRUE(w.OK);
   EXPECT_EQ(model->ParamHide[806], 0);
 }
 
 TEST_F(MenuShowFrmTest, Mic3ListIsStoredButNeverReachesTheHideFlags) {
   const auto before = model->ParamHide;
-  w.Command4_Click(kMic3Tab);
-  w.Command2_Click();
-  w.Command3_Click();
+  Click(w.Command4(kMic3Tab));
+  Click(w.Command2());
+  Click(w.Command3());
   for (int j = 0; j < 21; ++j) EXPECT_EQ(model->MenuHide[kMic3Tab][j], 1);
   EXPECT_EQ(model->ParamHide, before);
 }
 
 TEST_F(MenuShowFrmTest, ClosingOtherwiseDiscardsOnlyTheUnstoredTicks) {
-  w.Command2_Click();
+  Click(w.Command2());
   w.close();
   EXPECT_FALSE(w.OK);
   for (int j = 0; j < 16; ++j) EXPECT_EQ(model->MenuHide[0][j], 0);
@@ -103,7 +105,10 @@ TEST_F(MenuShowFrmTest, ClosingOtherwiseDiscardsOnlyTheUnstoredTicks) {
 
 class CmdPasswordTest : public ::testing::Test {
  protected:
-  CmdPasswordTest() { h->Connect(); }
+  CmdPasswordTest() {
+    h->Connect();
+    w.show();
+  }
   test::QtApp app;
   std::unique_ptr<LinkHarness> h = std::make_unique<LinkHarness>();
   CmdPassword w{h->model, h->link, h->notifier};
@@ -130,7 +135,7 @@ class CmdPasswordRefusals : public CmdPasswordTest,
 
 TEST_P(CmdPasswordRefusals, ShowTheirMessageAndSendNothing) {
   w.Text1()->setText(QString::fromUtf16(GetParam().text));
-  w.Command1_Click();
+  QTest::mouseClick(w.Command1(), Qt::LeftButton);
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_EQ(h->notifier.Messages()[0].text, GetParam().message);
   EXPECT_EQ(h->notifier.Messages()[0].icon, MsgIcon::Exclamation);
@@ -149,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CmdPasswordRefusals,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CmdPasswordTest, EmptyTextDoesNothing) {
-  w.Command1_Click();
+  QTest::mouseClick(w.Command1(), Qt::LeftButton);
   EXPECT_TRUE(h->notifier.Messages().empty());
   EXPECT_EQ(PasswordFrames(), 0u);
 }
@@ -158,13 +163,13 @@ TEST_F(CmdPasswordTest, TheProcessorDecides) {
   h->processor.SetPassword(1, {1, 2, 3, 4, 5, 6});
   EXPECT_EQ(w.Text1()->echoMode(), QLineEdit::Password);
   w.Text1()->setText("654321");
-  w.Command1_Click();
+  QTest::mouseClick(w.Command1(), Qt::LeftButton);
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_EQ(h->notifier.Messages()[0].text, "密码错误！");
   EXPECT_FALSE(w.OK);
 
   w.Text1()->setText("123456");
-  w.Command1_Click();
+  QTest::mouseClick(w.Command1(), Qt::LeftButton);
   EXPECT_TRUE(w.OK);
   EXPECT_EQ(PasswordFrames(), 2u);
   EXPECT_EQ(h->notifier.Messages().size(), 1u);
@@ -174,7 +179,7 @@ TEST_F(CmdPasswordTest, OfflineTheRequestFailsQuietly) {
   h->link.GoOffline();
   h->processor.SetSilent(true);
   w.Text1()->setText("123456");
-  w.Command1_Click();
+  QTest::mouseClick(w.Command1(), Qt::LeftButton);
   EXPECT_TRUE(h->notifier.Messages().empty());
   EXPECT_FALSE(w.OK);
 }
@@ -217,7 +222,8 @@ TEST(WindowsNothingOpens, LogAndVisibilityWindowsDrawOffscreen) {
   h->link.SendCommand(0, 0, 5);
   h->pump.RunFor(CommIndicator::kRefreshMs);
   MenuShowFrm menu(h->model);
-  menu.Command4_Click(kEffectTab);
+  menu.show();
+  QTest::mouseClick(menu.Command4(kEffectTab), Qt::LeftButton);
   CmdPassword password(h->model, h->link, h->notifier);
   password.Text1()->setText(QStringLiteral("123456"));  // shows as stars
   FrmLoadSave load;
