@@ -34,6 +34,9 @@ class FrmProgramManagerTest : public ::testing::Test, public test::DialogRig {
     w->show();
     return w;
   }
+  static void Press(const FrmProgramManager& w, int n) {
+    QTest::mouseClick(w.Command(n), Qt::LeftButton);
+  }
   std::vector<std::vector<std::uint8_t>> PasswordFrames() const {
     return h->processor.FramesWithCommand(8);
   }
@@ -91,7 +94,7 @@ TEST_P(FrmProgramManagerRefusals, ShowTheirMessageAndSendNothing) {
   const RefusedCase& c = GetParam();
   auto w = Open();
   w->Text(c.field)->setText(QString::fromUtf16(c.text));
-  c.field == 8 ? w->Command4_Click() : w->Command5_Click();
+  Press(*w, c.field == 8 ? 4 : 5);
   EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
   EXPECT_EQ(h->notifier.Messages()[0].icon, MsgIcon::Exclamation);
   EXPECT_TRUE(PasswordFrames().empty());
@@ -112,34 +115,41 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FrmProgramManagerTest, EmptyFieldOnlyTakesTheFocus) {
   auto w = Open();
-  w->Command4_Click();
+  Press(*w, 4);
   EXPECT_TRUE(Texts().empty());
   EXPECT_TRUE(PasswordFrames().empty());
 }
 
 TEST_F(FrmProgramManagerTest, OfflineEveryButtonRefuses) {
-  h->link.GoOffline();
+  // The change buttons open only to the administrator's password, so the
+  // link is lost after it was accepted.
   auto w = Open();
+  w->Text(9)->setText("654321");
+  Press(*w, 5);
+  ASSERT_TRUE(w->Command(6)->isEnabled());
+  ASSERT_TRUE(w->Command(7)->isEnabled());
+  const std::size_t verified = PasswordFrames().size();
+  h->link.GoOffline();
   h->notifier.Clear();
   w->Text(8)->setText("4321");
-  w->Command4_Click();
-  w->Command5_Click();
-  w->Command6_Click();
-  w->Command7_Click();
+  Press(*w, 4);
+  Press(*w, 5);
+  Press(*w, 6);
+  Press(*w, 7);
   EXPECT_EQ(Texts(), std::vector<std::string>(4, "未联机时，不可执行此操作！"));
-  EXPECT_TRUE(PasswordFrames().empty());
+  EXPECT_EQ(PasswordFrames().size(), verified);
 }
 
 TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
   h->model.ParamTable.At(0, kUserLevel).Value = 1;
   auto w = Open();
   w->Text(9)->setText("111111");
-  w->Command5_Click();
+  Press(*w, 5);
   EXPECT_EQ(Texts(), std::vector<std::string>{"密码错误！"});
   EXPECT_FALSE(w->Option2(0)->isEnabled());
 
   w->Text(9)->setText("654321");
-  w->Command5_Click();
+  Press(*w, 5);
   EXPECT_EQ(Texts().size(), 1u);
   EXPECT_TRUE(w->Option2(0)->isEnabled());
   EXPECT_TRUE(w->Option2(1)->isEnabled());
@@ -150,10 +160,10 @@ TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
 
   // A refused keyboard-lock password keeps the administrator's grants.
   w->Text(8)->setText("9999");
-  w->Command4_Click();
+  Press(*w, 4);
   EXPECT_TRUE(w->Command(6)->isEnabled());
   w->Text(8)->setText("4321");
-  w->Command4_Click();
+  Press(*w, 4);
   EXPECT_TRUE(w->Option1(0)->isEnabled());
   EXPECT_TRUE(w->Option1(1)->isEnabled());
 
@@ -178,7 +188,7 @@ TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
 TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
   auto w = Open();
   w->Text(9)->setText("654321");
-  w->Command5_Click();
+  Press(*w, 5);
   const std::size_t verified = PasswordFrames().size();
 
   struct Step {
@@ -198,18 +208,18 @@ TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
     w->Text(2)->setText(QString::fromUtf16(s.old));
     w->Text(3)->setText(QString::fromUtf16(s.neu));
     w->Text(4)->setText(QString::fromUtf16(s.confirm));
-    w->Command6_Click();
+    Press(*w, 6);
     EXPECT_EQ(Texts(), std::vector<std::string>{s.message});
   }
   EXPECT_EQ(PasswordFrames().size(), verified);
 
   h->notifier.Clear();
   w->Text(4)->setText("111111");
-  w->Command6_Click();
+  Press(*w, 6);
   EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改成功！"});
   EXPECT_EQ(h->processor.Password(2), (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1}));
   h->notifier.Clear();
-  w->Command6_Click();  // the old password is no longer the processor's
+  Press(*w, 6);  // the old password is no longer the processor's
   EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改失败！"});
   EXPECT_EQ(w->Text(3)->text(), QStringLiteral("111111"));
 
@@ -217,7 +227,7 @@ TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
   w->Text(5)->setText("4321");
   w->Text(6)->setText("5555");
   w->Text(7)->setText("5555");
-  w->Command7_Click();
+  Press(*w, 7);
   EXPECT_EQ(Texts(), std::vector<std::string>{"密码修改成功！"});
   EXPECT_EQ(h->processor.Password(0), (std::vector<std::uint8_t>{5, 5, 5, 5}));
 }
@@ -226,7 +236,7 @@ TEST_F(FrmProgramManagerTest, TheLogShowsStarsForEveryDigit) {
   h->link.Log.SetCommLogOn(true);
   auto w = Open();
   w->Text(9)->setText("654321");
-  w->Command5_Click();
+  Press(*w, 5);
   const std::string& log = h->link.Log.CommLogText();
   // Header FE,08,00,02,00,length, then six hidden digits and the hidden sum.
   EXPECT_NE(log.find("发送: FE,08,00,02,00,0D,**,**,**,**,**,**,**"), std::string::npos) << log;
