@@ -10,6 +10,7 @@
 #include "link/PresetFormat.h"
 #include "link/USB_Comm.h"
 #include "tests/ui/ConsoleRig.h"
+#include "tests/ui/PointerInput.h"
 
 namespace brelix::test {
 namespace {
@@ -45,6 +46,24 @@ std::vector<Marked> MarkProcessorPages(ConsoleRig& rig) {
   return out;
 }
 
+// Shown and not covered by another control at its middle.
+bool Reachable(FrmEQ& w, QWidget* control) {
+  if (!control->isVisible()) return false;
+  const QWidget* hit = w.childAt(control->mapTo(&w, control->rect().center()));
+  return hit && (hit == control || control->isAncestorOf(hit));
+}
+
+// A slider dragged by its thumb to a quarter or three quarters of its
+// track, whichever is farther: its value changes.
+void MoveSlider(ConsoleRig& rig, MScrollBar* s) {
+  const float before = s->Value();
+  const auto thumb = static_cast<int>(std::nearbyint(s->ThumbCoordinate()));
+  const int low = AlongTrack(s, 0.25);
+  const int high = AlongTrack(s, 0.75);
+  DragThumbTo(rig, s, std::abs(thumb - low) > std::abs(thumb - high) ? low : high);
+  EXPECT_NE(s->Value(), before) << "slider at address " << s->Addr();
+}
+
 TEST(ConsoleEndToEnd, ConnectReadsTheProcessorAndEveryPageShowsIt) {
   auto rig = std::make_unique<ConsoleRig>();
   const std::vector<Marked> marked = MarkProcessorPages(*rig);
@@ -61,7 +80,7 @@ TEST(ConsoleEndToEnd, ConnectReadsTheProcessorAndEveryPageShowsIt) {
   EXPECT_EQ(rig->W().CurrentPage, 0);
   EXPECT_FLOAT_EQ(rig->W().MyScrollBar[1]->Value(), 44.0f);
   for (const Marked& m : marked) {
-    rig->W().cmdPage_Click(m.page);
+    ShowPage(*rig, m.page);
     EXPECT_EQ(static_cast<int>(std::nearbyint(rig->W().MyScrollBar[m.slider]->Value())), m.value)
         << "page " << m.page;
   }
@@ -211,12 +230,16 @@ TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot
 
   // A plain slider and a band slider on every page.
   for (int page = 0; page < 8; ++page) {
-    w.cmdPage_Click(page);
+    SCOPED_TRACE(page);
+    if (w.cmdPage[page]->isVisible())
+      ShowPage(*rig, page);
+    else
+      w.cmdPage_Click(page);  // no tab on the panel: shown directly so its sliders join in
     int plain = -1;
     int band = -1;
     for (int i = 3; i < static_cast<int>(w.MyScrollBar.size()); ++i) {
       const int a = w.MyScrollBar[i]->Addr();
-      if (a < gv.PageAddrLo[page] || a > gv.PageAddrHi[page] || !w.MyScrollBar[i]->isVisible())
+      if (a < gv.PageAddrLo[page] || a > gv.PageAddrHi[page] || !Reachable(w, w.MyScrollBar[i]))
         continue;
       const bool isBand = gv.ParamTable.At(kSlotSing, a).Kind == kKindEqBand;
       if (isBand && band < 0) band = i;
@@ -224,61 +247,61 @@ TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot
     }
     ASSERT_GE(band, 0) << page;
     if (plain >= 0) {
-      auto* s = w.MyScrollBar[plain];
-      s->SetValue(s->Value() > 0 ? s->Value() - 1 : s->Value() + 1);
-      w.MyScrollBar_Scroll(plain);
+      MoveSlider(*rig, w.MyScrollBar[plain]);
     }
-    auto* b = w.MyScrollBar[band];
-    b->SetValue(b->Value() + 4);
-    w.MyScrollBar_Scroll(band);
+    MoveSlider(*rig, w.MyScrollBar[band]);
     rig->pump->RunFor(1100);
   }
-  w.MyScrollBar[0]->SetValue(33);
-  w.MyScrollBar_Scroll(0);
-  w.OptionInput_Click(2);
-  w.cmdPage_Click(7);
-  w.MyMute[5]->SetValue(1);
-  w.MyMute_Click(5);
+  MoveSlider(*rig, w.MyScrollBar[0]);
+  ShowPage(*rig, 0);
+  ClickOn(*rig, w.OptionInput[2]);
+  ShowPage(*rig, 7);
+  ASSERT_EQ(w.MyMute[5]->Value(), 0);
+  ClickOn(*rig, w.MyMute[5]);
+  EXPECT_EQ(w.MyMute[5]->Value(), 1);
 
   // A curve drag on the Main page.
-  w.cmdPage_Click(4);
+  ShowPage(*rig, 4);
   CurveModule& curve = rig->ctx->Curve();
   const BandInfo grabbed = curve.Waves.Bands.sInfo.Bands[1];
   const CurveGeometry& g = curve.Waves.Geometry;
-  const float x = std::nearbyint(g.FreqToX(BandFreqHz(gv.Scales, grabbed)));
-  const float y = std::nearbyint(g.GainCodeToY(grabbed.Value));
-  curve.Input.MouseDown(CurveInput::kLeftButton, x, y);
-  curve.Input.MouseMove(x - 25, y + 30);
-  curve.Input.MouseUp();
+  const QPoint marker(static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(gv.Scales, grabbed)))),
+                      static_cast<int>(std::nearbyint(g.GainCodeToY(grabbed.Value))));
+  QTest::mouseMove(w.Picture1, marker);
+  QTest::mousePress(w.Picture1, Qt::LeftButton, Qt::NoModifier, marker);
+  QTest::mouseMove(w.Picture1, marker + QPoint(-25, 30));
+  QTest::mouseRelease(w.Picture1, Qt::LeftButton, Qt::NoModifier, marker + QPoint(-25, 30));
+  EXPECT_NE(curve.Waves.Bands.sInfo.Bands[1].Value, grabbed.Value);
   rig->pump->RunFor(1100);
 
   // Undo the drag, redo it, undo it again.
-  w.cmdUndo_Click();
-  w.cmdRedo_Click();
-  w.cmdUndo_Click();
+  ClickOn(*rig, w.cmdUndo);
+  ClickOn(*rig, w.cmdRedo);
+  ClickOn(*rig, w.cmdUndo);
   EXPECT_TRUE(rig->Differences().empty());
 
   // SING onto DISCO, then edit in DISCO.
   rig->notifier.QueueAnswer(MsgAnswer::Yes);
-  w.cmdModeCopy_Click();
-  w.cmdBassMode_Click(1);
-  w.cmdPage_Click(1);
+  ClickOn(*rig, w.cmdModeCopy);
+  ClickOn(*rig, w.cmdBassMode[1]);
+  ShowPage(*rig, 1);
   for (int i = 18; i <= 20; ++i) {
-    w.MyScrollBar[i]->SetValue(w.MyScrollBar[i]->Value() - 3);
-    w.MyScrollBar_Scroll(i);
+    MoveSlider(*rig, w.MyScrollBar[i]);
   }
-  w.cmdBassMode_Click(0);
+  ClickOn(*rig, w.cmdBassMode[0]);
 
   // Store into USER2, save a preset, change things, open the preset again.
-  w.cmdModeSave_Click(1);
+  ClickOn(*rig, w.cmdSaveDevice);
+  ChooseFromMenu(w.cmdSaveMenu, w.cmdModeSave[1]);
   EXPECT_EQ(rig->processor.CurrentMode(), 4);
   rig->dialogs.saveAnswer = "/p/session";
-  w.cmdSave_Click();
+  OpenFromBar(*rig, w.cmdFile);
+  ChooseFromMenu(w.cmdFile, w.cmdSave);
   ASSERT_TRUE(rig->files.files.contains("/p/session.brelix"));
-  w.MyScrollBar[2]->SetValue(5);
-  w.MyScrollBar_Scroll(2);
+  MoveSlider(*rig, w.MyScrollBar[2]);
   rig->dialogs.openAnswer = "/p/session.brelix";
-  w.cmdOpen_Click();
+  OpenFromBar(*rig, w.cmdFile);
+  ChooseFromMenu(w.cmdFile, w.cmdOpen);
 
   EXPECT_EQ(rig->Link().CurrentDeviceMode, 4);
   EXPECT_TRUE(w.isEnabled());
