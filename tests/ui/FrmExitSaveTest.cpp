@@ -33,6 +33,11 @@ class FrmExitSaveTest : public ::testing::Test, public test::DialogRig {
     w->show();
   }
 
+  // A click on a box's tick square, where it takes the pointer whatever
+  // the width of its caption.
+  static void Tick(QCheckBox* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(7, box->height() / 2));
+  }
   QString PathOf(const QString& name) const { return QDir(folder).filePath(name + ".BRELIX"); }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
@@ -40,7 +45,7 @@ class FrmExitSaveTest : public ::testing::Test, public test::DialogRig {
     return out;
   }
   void Both(const char* name, int userIndex) {
-    w->Check2()->click();
+    Tick(w->Check2());
     w->Text1()->setText(QString::fromUtf8(name));
     w->Combo1()->setCurrentIndex(userIndex);
   }
@@ -77,9 +82,9 @@ TEST_F(FrmExitSaveTest, OpensWithTheStoreTickedAndTheFileNot) {
   EXPECT_TRUE(w->Combo1()->isEnabled());
   EXPECT_FALSE(w->Text1()->isEnabled());
   EXPECT_TRUE(w->ProgressBar()->isHidden());
-  w->Check1()->click();
+  Tick(w->Check1());
   EXPECT_FALSE(w->Combo1()->isEnabled());
-  w->Check2()->click();
+  Tick(w->Check2());
   EXPECT_TRUE(w->Text1()->isEnabled());
 }
 
@@ -211,7 +216,7 @@ TEST_F(FrmExitSaveTest, AnExistingFileKeptByNoLeavesTheDialogOpen) {
 }
 
 TEST_F(FrmExitSaveTest, NeitherBoxCompletesAndCloses) {
-  w->Check1()->click();
+  Tick(w->Check1());
   QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
   EXPECT_FALSE(w->isVisible());
@@ -227,7 +232,7 @@ TEST_F(FrmExitSaveTest, GuestMayWriteTheFileButNotStore) {
   EXPECT_TRUE(w->isVisible());
 
   h->notifier.Clear();
-  w->Check1()->click();
+  Tick(w->Check1());
   QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_EQ(Texts(), std::vector<std::string>{"Operation completed!"});
   EXPECT_TRUE(QFileInfo::exists(PathOf("Guest")));
@@ -253,8 +258,8 @@ TEST_F(FrmExitSaveTest, AFolderThatCannotTakeTheFileKeepsTheDialogOpen) {
     h->notifier.Clear();
     FrmExitSave d(Context(), presets, where);
     d.show();
-    d.Check1()->click();
-    d.Check2()->click();
+    Tick(d.Check1());
+    Tick(d.Check2());
     d.Text1()->setText("Lost");
     QTest::mouseClick(d.Command1(), Qt::LeftButton);
     ASSERT_EQ(h->notifier.Messages().size(), 1u);
@@ -270,7 +275,7 @@ TEST_F(FrmExitSaveTest, AFolderThatCannotTakeTheFileKeepsTheDialogOpen) {
 }
 
 TEST_F(FrmExitSaveTest, Screenshot) {
-  w->Check2()->click();
+  Tick(w->Check2());
   w->Text1()->setText("Party");
   const QImage img = Shot(*w, "frm_exit_save.png");
   ASSERT_FALSE(img.isNull());
