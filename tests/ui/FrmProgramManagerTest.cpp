@@ -34,6 +34,11 @@ class FrmProgramManagerTest : public ::testing::Test, public test::DialogRig {
     w->show();
     return w;
   }
+  // A click on an option's round mark, where it takes the pointer whatever
+  // the width of its caption.
+  static void Pick(QRadioButton* option) {
+    QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(7, option->height() / 2));
+  }
   static void Press(const FrmProgramManager& w, int n) {
     QTest::mouseClick(w.Command(n), Qt::LeftButton);
   }
@@ -177,10 +182,10 @@ TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
   for (std::uint8_t d : h->model.PwdDigits) EXPECT_EQ(d, 0);
 
   // Guest: stored and sent.
-  w->Option2(0)->click();
+  Pick(w->Option2(0));
   EXPECT_EQ(h->model.ParamTable.At(0, kUserLevel).Value, 0);
   EXPECT_EQ(SentValues(kUserLevel), std::vector<std::int32_t>{0});
-  w->Option1(1)->click();
+  Pick(w->Option1(1));
   EXPECT_EQ(h->model.ParamTable.At(0, kKeyLock).Value, 1);
   EXPECT_EQ(SentValues(kKeyLock), std::vector<std::int32_t>{1});
 }
