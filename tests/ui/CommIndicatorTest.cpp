@@ -104,19 +104,20 @@ TEST_F(CommIndicatorTest, LimitCountsCharactersNotBytes) {
 
 TEST_F(CommIndicatorTest, KeepAliveSwitchDecidesWhetherALoneKeepAliveIsLogged) {
   auto w = Open(dir.path());
+  w->show();
   h->link.Log.SetCommLogSync(false);
   h->link.ParseReceivedData(Bytes{0xFF});
   EXPECT_EQ(h->link.Log.CommLogText(), "");
   h->link.ParseReceivedData(Bytes{0xFF, 0x05});
   EXPECT_EQ(h->link.Log.CommLogText(), "\r\n接收: FF,05");
 
-  w->Command1()->click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_TRUE(h->link.Log.CommLogSync());
   h->link.Log.ClearText();
   h->link.Log.AddEntry("x");
   h->link.ParseReceivedData(Bytes{0xFF});
   EXPECT_EQ(h->link.Log.CommLogText(), "\r\nx\r\n接收: FF");
-  w->Command1()->click();
+  QTest::mouseClick(w->Command1(), Qt::LeftButton);
   EXPECT_FALSE(h->link.Log.CommLogSync());
 }
 
