@@ -190,6 +190,34 @@ TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
   EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
 }
 
+// The commands also guard themselves beneath the held window: called by
+// code inside the recall's wait, where no input reaches them, none starts.
+TEST_F(Commands, CommandsCalledInsideAnothersReplyWaitStartNothing) {
+  Online();
+  EditFader();
+  rig->dialogs.openAnswer = "/p/x.brelix";
+  rig->files.files["/p/x.brelix"] = PresetFormat::Serialize(rig->Gv().ParamTable);
+  rig->notifier.QueueAnswer(MsgAnswer::Yes);
+  rig->processor.SetLatencyMs(20);
+  const std::size_t start = rig->processor.ReceivedFrames().size();
+  rig->When([&] { return rig->ctx->Busy().Busy() && rig->Link().ReplyWaitActive(); },
+            [&] {
+              W().cmdModeSave_Click(0);
+              W().cmdModeLoad_Click(2);
+              W().cmdModeCopy_Click();
+              W().cmdOpen_Click();
+              W().cmdUndo_Click();
+              W().cmdRedo_Click();
+              W().cmdReset_Click();
+            });
+  Recall(1);
+  EXPECT_EQ(RequestsSince(rig->processor, start),
+            (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
+  EXPECT_TRUE(rig->dialogs.extensions.empty());
+  EXPECT_FALSE(Shown(rig->notifier, SettingCopy::kAskSingToDisco));
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+}
+
 // --- preset files ---------------------------------------------------------------------
 
 TEST_F(Commands, OpeningAPresetOfflineShowsTheMessageAndNoDialog) {

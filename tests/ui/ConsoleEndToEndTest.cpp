@@ -10,7 +10,7 @@
 #include "link/PresetFormat.h"
 #include "link/USB_Comm.h"
 #include "tests/ui/ConsoleRig.h"
-#include "tests/ui/PointerInput.h"
+#include "tests/ui/UserInput.h"
 
 namespace brelix::test {
 namespace {
@@ -291,17 +291,14 @@ TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot
   ClickOn(*rig, w.cmdBassMode[0]);
 
   // Store into USER2, save a preset, change things, open the preset again.
-  ClickOn(*rig, w.cmdSaveDevice);
-  ChooseFromMenu(w.cmdSaveMenu, w.cmdModeSave[1]);
+  ChooseFromButton(*rig, w.cmdSaveDevice, w.cmdSaveMenu, w.cmdModeSave[1]);
   EXPECT_EQ(rig->processor.CurrentMode(), 4);
   rig->dialogs.saveAnswer = "/p/session";
-  OpenFromBar(*rig, w.cmdFile);
-  ChooseFromMenu(w.cmdFile, w.cmdSave);
+  ChooseFromBar(*rig, w.cmdFile, w.cmdSave);
   ASSERT_TRUE(rig->files.files.contains("/p/session.brelix"));
   MoveSlider(*rig, w.MyScrollBar[2]);
   rig->dialogs.openAnswer = "/p/session.brelix";
-  OpenFromBar(*rig, w.cmdFile);
-  ChooseFromMenu(w.cmdFile, w.cmdOpen);
+  ChooseFromBar(*rig, w.cmdFile, w.cmdOpen);
 
   EXPECT_EQ(rig->Link().CurrentDeviceMode, 4);
   EXPECT_TRUE(w.isEnabled());
