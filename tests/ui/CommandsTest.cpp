@@ -150,14 +150,26 @@ TEST_F(Commands, RecallReadsTheModesPagesOnlyWhileOnline) {
 
 // --- whole operations do not nest ------------------------------------------------
 
+// A recall runs, and inside its first page wait every other command is
+// tried: none starts, and the recall ends as it would alone.
+void RecallWhileTrying(ConsoleRig& r, std::function<void()> tryEveryCommand) {
+  r.dialogs.openAnswer = "/p/x.brelix";
+  r.files.files["/p/x.brelix"] = PresetFormat::Serialize(r.Gv().ParamTable);
+  r.notifier.QueueAnswer(MsgAnswer::Yes);
+  r.processor.SetLatencyMs(20);
+  const std::size_t start = r.processor.ReceivedFrames().size();
+  r.When([&] { return r.ctx->Busy().Busy() && r.Link().ReplyWaitActive(); },
+         std::move(tryEveryCommand));
+  ChooseFromButton(r, r.W().cmdLoad, r.W().cmdLoadMenu, r.W().cmdModeLoad[1]);
+  EXPECT_EQ(RequestsSince(r.processor, start), (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
+  EXPECT_TRUE(r.dialogs.extensions.empty());
+  EXPECT_FALSE(Shown(r.notifier, SettingCopy::kAskSingToDisco));
+  EXPECT_EQ(r.Link().CurrentDeviceMode, 1);
+}
+
 TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
   Online();
   EditFader();
-  rig->dialogs.openAnswer = "/p/x.brelix";
-  rig->files.files["/p/x.brelix"] = PresetFormat::Serialize(rig->Gv().ParamTable);
-  rig->notifier.QueueAnswer(MsgAnswer::Yes);
-  rig->processor.SetLatencyMs(20);
-  const std::size_t start = rig->processor.ReceivedFrames().size();
   // The clicks land on whatever is in front while the recall runs, and a
   // menu the held window does not open has no entry to choose.
   const auto click = [&](QWidget* control) {
@@ -168,26 +180,17 @@ TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
     QCoreApplication::processEvents();
     if (menu->isVisible()) ChooseInMenu(menu, entry);
   };
-  // Inside the recall's first page wait, every other command is tried.
-  rig->When([&] { return rig->ctx->Busy().Busy() && rig->Link().ReplyWaitActive(); },
-            [&] {
-              tryMenu(W().cmdSaveDevice, W().cmdSaveDevice->rect().center(), W().cmdSaveMenu,
-                      W().cmdModeSave[0]);
-              tryMenu(W().cmdLoad, W().cmdLoad->rect().center(), W().cmdLoadMenu,
-                      W().cmdModeLoad[2]);
-              click(W().cmdModeCopy);
-              tryMenu(W().MenuBar, W().MenuBar->actionGeometry(W().cmdFile->menuAction()).center(),
-                      W().cmdFile, W().cmdOpen);
-              click(W().cmdUndo);
-              click(W().cmdRedo);
-              click(W().cmdReset);
-            });
-  Recall(1);
-  EXPECT_EQ(RequestsSince(rig->processor, start),
-            (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
-  EXPECT_TRUE(rig->dialogs.extensions.empty());
-  EXPECT_FALSE(Shown(rig->notifier, SettingCopy::kAskSingToDisco));
-  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+  RecallWhileTrying(*rig, [&] {
+    tryMenu(W().cmdSaveDevice, W().cmdSaveDevice->rect().center(), W().cmdSaveMenu,
+            W().cmdModeSave[0]);
+    tryMenu(W().cmdLoad, W().cmdLoad->rect().center(), W().cmdLoadMenu, W().cmdModeLoad[2]);
+    click(W().cmdModeCopy);
+    tryMenu(W().MenuBar, W().MenuBar->actionGeometry(W().cmdFile->menuAction()).center(),
+            W().cmdFile, W().cmdOpen);
+    click(W().cmdUndo);
+    click(W().cmdRedo);
+    click(W().cmdReset);
+  });
 }
 
 // The commands also guard themselves beneath the held window: called by
@@ -195,27 +198,15 @@ TEST_F(Commands, NoWholeOperationStartsInsideAnothersReplyWait) {
 TEST_F(Commands, CommandsCalledInsideAnothersReplyWaitStartNothing) {
   Online();
   EditFader();
-  rig->dialogs.openAnswer = "/p/x.brelix";
-  rig->files.files["/p/x.brelix"] = PresetFormat::Serialize(rig->Gv().ParamTable);
-  rig->notifier.QueueAnswer(MsgAnswer::Yes);
-  rig->processor.SetLatencyMs(20);
-  const std::size_t start = rig->processor.ReceivedFrames().size();
-  rig->When([&] { return rig->ctx->Busy().Busy() && rig->Link().ReplyWaitActive(); },
-            [&] {
-              W().cmdModeSave_Click(0);
-              W().cmdModeLoad_Click(2);
-              W().cmdModeCopy_Click();
-              W().cmdOpen_Click();
-              W().cmdUndo_Click();
-              W().cmdRedo_Click();
-              W().cmdReset_Click();
-            });
-  Recall(1);
-  EXPECT_EQ(RequestsSince(rig->processor, start),
-            (std::vector<std::uint8_t>{11, 11, 11, 11, 11, 14}));
-  EXPECT_TRUE(rig->dialogs.extensions.empty());
-  EXPECT_FALSE(Shown(rig->notifier, SettingCopy::kAskSingToDisco));
-  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+  RecallWhileTrying(*rig, [&] {
+    W().cmdModeSave_Click(0);
+    W().cmdModeLoad_Click(2);
+    W().cmdModeCopy_Click();
+    W().cmdOpen_Click();
+    W().cmdUndo_Click();
+    W().cmdRedo_Click();
+    W().cmdReset_Click();
+  });
 }
 
 // --- preset files ---------------------------------------------------------------------
