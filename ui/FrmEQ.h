@@ -289,6 +289,8 @@ class FrmEQ : public QWidget,
   // Guards of the commands that run whole operations: false (and nothing
   // starts) while another one runs inside a reply wait.
   bool CanStartOperation() const;
+  // Offline mode on or off as the status button and the menu set it.
+  void SetOfflineMode(bool offline);
   void Place(SkinnedControl* control, const ControlRow& row);
   QWidget* HostOf(CtlHost host);
   void ControlsAddr_Init();

@@ -229,29 +229,19 @@ QString FrmEQ::Command1Caption() const {
   return ctx_.Link().OfflineMode ? kNotAllowedOnline : kAllowOnline;
 }
 
-void FrmEQ::cmdConnectStatus_Click() {
-  Communications& link = ctx_.Link();
+void FrmEQ::SetOfflineMode(bool offline) {
   // Through the link tick: it may be sleeping through ticks that passed in
   // the mode before.
-  if (!link.OfflineMode) {
-    ctx_.Supervision().SetOfflineMode(true);
-    link.DeviceOnline = false;
-  } else {
-    ctx_.Supervision().SetOfflineMode(false);
-  }
+  ctx_.Supervision().SetOfflineMode(offline);
+  if (offline) ctx_.Link().DeviceOnline = false;
   ShowLinkState();
 }
 
-void FrmEQ::cmdConMode_Click() {
-  ctx_.Supervision().SetOfflineMode(false);
-  ShowLinkState();
-}
+void FrmEQ::cmdConnectStatus_Click() { SetOfflineMode(!ctx_.Link().OfflineMode); }
 
-void FrmEQ::cmdOfflineMode_Click() {
-  ctx_.Supervision().SetOfflineMode(true);
-  ctx_.Link().DeviceOnline = false;
-  ShowLinkState();
-}
+void FrmEQ::cmdConMode_Click() { SetOfflineMode(false); }
+
+void FrmEQ::cmdOfflineMode_Click() { SetOfflineMode(true); }
 
 // ---------------------------------------------------------------------------
 // Window

@@ -16,10 +16,6 @@ class FrmEffect : public SkinDialog {
   static constexpr int kOuterHeight = 223;
 
   explicit FrmEffect(const DialogContext& ctx, QWidget* parent = nullptr);
-
-  // Every slider shows slot 0 of its address; nothing is sent.
-  void LoadValues();
-  void MyScrollBar_Scroll(int index) override;
 };
 
 }  // namespace brelix

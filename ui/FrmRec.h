@@ -16,10 +16,6 @@ class FrmRec : public SkinDialog {
   static constexpr int kOuterHeight = 335;
 
   explicit FrmRec(const DialogContext& ctx, QWidget* parent = nullptr);
-
-  // Every slider shows slot 0 of its address; nothing is sent.
-  void LoadValues();
-  void MyScrollBar_Scroll(int index) override;
 };
 
 }  // namespace brelix

@@ -66,10 +66,8 @@ std::int32_t FrmSet::ListAddr(int index) const {
 }
 
 void FrmSet::LoadValues() {
+  SkinDialog::LoadValues();
   const ParamSlotTable& table = ctx_.model.ParamTable;
-  for (MScrollBar* s : MyScrollBar)
-    if (const ParamSlot* slot = table.Find(kSlotSing, s->Addr()))
-      s->SetValue(static_cast<float>(slot->Value));
   for (std::size_t k = 0; k < MComboBox1.size(); ++k)
     if (const ParamSlot* slot = table.Find(kSlotSing, listAddr_[k]))
       MComboBox1[k]->SetValue(slot->Value);

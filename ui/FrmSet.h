@@ -32,7 +32,7 @@ class FrmSet : public SkinDialog {
   ~FrmSet() override;
 
   // Copies the table into every control without sending anything.
-  void LoadValues();
+  void LoadValues() override;
   void MyScrollBar_Scroll(int index) override;
   // E_Index: the chosen value (from 1 for the brightness list).
   void MComboBox1_Click(int index, std::int32_t& E_Index);

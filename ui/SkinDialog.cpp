@@ -80,6 +80,21 @@ void SkinDialog::Form_Activate() {
     if (c) c->BkGround_Init(false);
 }
 
+void SkinDialog::LoadValues() {
+  for (MScrollBar* s : MyScrollBar)
+    if (const ParamSlot* slot = ctx_.model.ParamTable.Find(kSlotSing, s->Addr()))
+      s->SetValue(static_cast<float>(slot->Value));
+}
+
+void SkinDialog::MyScrollBar_Scroll(int index) {
+  if (Unloading()) return;
+  MScrollBar* s = MyScrollBar.at(static_cast<std::size_t>(index));
+  // The edit path's slot rule writes slot BassMode (and the other setting's
+  // slot for an address both share; slot 0 only from block 8 on), and the
+  // send takes the value just stored.
+  EditFromSlider(s, s->Addr(), Rounded(*s));
+}
+
 std::int32_t SkinDialog::Rounded(const MScrollBar& slider) {
   return static_cast<std::int32_t>(std::nearbyint(slider.Value()));
 }

@@ -35,8 +35,11 @@ class SkinDialog : public ConsoleDialog {
   // event loop.
   void Unload();
 
-  // The sliders' Scroll event.
-  virtual void MyScrollBar_Scroll(int index) = 0;
+  // Every slider shows slot 0 of its address; nothing is sent.
+  virtual void LoadValues();
+  // The sliders' Scroll event: the value stored through the edit path and
+  // sent with the slider held.
+  virtual void MyScrollBar_Scroll(int index);
 
   std::vector<MScrollBar*> MyScrollBar;
   const QImage& BackdropPicture() const { return backdrop_; }
