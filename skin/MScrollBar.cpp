@@ -43,7 +43,7 @@ int KeyCode(const QKeyEvent& e) {
     case Qt::Key_Control:
       return 17;
     case Qt::Key_Escape:
-      return 27;
+      return MScrollBar::kKeyEscape;
     default:
       return e.key() > 0 && e.key() < 0x7F ? e.key() : 0xFF;
   }
@@ -882,10 +882,11 @@ bool MScrollBar::UsesKey(int key) const {
 void MScrollBar::keyPressEvent(QKeyEvent* event) {
   int key = KeyCode(*event);
   const bool used = UsesKey(key);
+  const bool escape = key == kKeyEscape;
   UserControl_KeyDown(key, event->modifiers());
   // A key the slider has no rule for goes on to its window; a locked
-  // slider swallows every key.
-  if (used || key == 0) {
+  // slider swallows every key but Escape, which closes its dialog.
+  if (used || (key == 0 && !escape)) {
     event->accept();
   } else {
     event->ignore();

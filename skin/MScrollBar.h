@@ -40,6 +40,7 @@ class MScrollBar : public SkinnedControl {
   static constexpr int kKeyRight = 39;
   static constexpr int kKeyDown = 40;
   static constexpr int kKeyEnter = 13;
+  static constexpr int kKeyEscape = 27;
   static constexpr int kRepeatIntervalMs = 50;
   static constexpr int kTwipsPerPixel = 15;
 

@@ -1,11 +1,38 @@
 #include "ui/ConsoleDialog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 
 namespace brelix {
+namespace {
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 ConsoleDialog::ConsoleDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -16,6 +43,8 @@ bool ConsoleDialog::RunUnload() {
   if (unloaded_) return true;
   if (unloading_) return false;
   unloading_ = true;
+  // Ahead of every widget's own handling; a filter goes with its object.
+  QCoreApplication::instance()->installEventFilter(this);
   QPointer<ConsoleDialog> self(this);
   Form_Unload();
   if (!self) return false;
@@ -35,6 +64,15 @@ void ConsoleDialog::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+bool ConsoleDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (unloading_ && watched->isWidgetType() && IsUserInput(event->type())) {
+    auto* target = static_cast<QWidget*>(watched);
+    // Its own pop-ups are windows of their own and close themselves.
+    if (target == this || isAncestorOf(target)) return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void ConsoleDialog::keyPressEvent(QKeyEvent* event) {

@@ -11,7 +11,10 @@ namespace brelix {
 // runs exactly once, before the dialog is hidden. Qt's done() hides a
 // dialog without a close event, so the close event alone cannot carry it.
 // A close asked for while the unload itself waits for the processor is
-// left to the close already under way.
+// left to the close already under way. From the moment the unload starts
+// the dialog takes no input: clicks, keys and the wheel that reach it or
+// its controls (while the unload waits, or before the dialog is deleted)
+// do nothing.
 //
 // Enter: on a focused push button it presses that button; anywhere else it
 // has no action. No button is a default or auto-default button, so Enter in
@@ -43,6 +46,7 @@ class ConsoleDialog : public QDialog {
 
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool unloading_ = false;

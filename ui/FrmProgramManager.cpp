@@ -201,7 +201,7 @@ bool FrmProgramManager::Exchange(std::int32_t level, std::int32_t operation, boo
 
 void FrmProgramManager::Verify(QLineEdit* field, std::int32_t level, int digits,
                                const char* lengthMessage) {
-  if (Offline()) return;
+  if (Unloading() || Offline()) return;
   if (!CheckField(field, digits, {nullptr, kNotDigits, lengthMessage})) return;
   if (!PutField(field, 0, kNotDigits)) return;
   QPointer<FrmProgramManager> self(this);
@@ -223,7 +223,7 @@ void FrmProgramManager::Verify(QLineEdit* field, std::int32_t level, int digits,
 void FrmProgramManager::Change(std::int32_t level, int digits, QLineEdit* old, QLineEdit* neu,
                                QLineEdit* confirm, const char* oldLength, const char* newLength,
                                const char* confirmLength) {
-  if (Offline()) return;
+  if (Unloading() || Offline()) return;
   if (!CheckField(old, digits, {"原始密码请输入!", "原始密码只能输入数字0~9", oldLength})) return;
   if (!CheckField(neu, digits, {"新密码请输入!", "新密码只能输入数字0~9", newLength})) return;
   if (!CheckField(confirm, digits, {"确认密码请输入!", "确认密码只能输入数字0~9", confirmLength}))

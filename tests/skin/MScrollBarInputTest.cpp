@@ -327,7 +327,7 @@ TEST_F(SliderInputTest, KeysStepOnlyWhileHovering) {
 
 // The slider takes the keys it has a rule for and passes the others on to
 // its window (where the fader letters are shortcuts); a locked slider
-// swallows every key.
+// swallows every key but Escape, which closes its dialog.
 TEST_F(SliderInputTest, KeysWithoutARuleGoOnToTheWindow) {
   MScrollBar* s = Make(2, 2);
   Hover(s, 100, 12);
@@ -340,8 +340,11 @@ TEST_F(SliderInputTest, KeysWithoutARuleGoOnToTheWindow) {
   EXPECT_FALSE(Key(strip, Qt::Key_E, "e"));
   Hover(strip, 20, 145);  // the frequency row takes any key
   EXPECT_TRUE(Key(strip, Qt::Key_E, "e"));
+  EXPECT_FALSE(Key(s, Qt::Key_Escape));
   s->SetEnabled(false);
   EXPECT_TRUE(Key(s, Qt::Key_Q, "q"));
+  EXPECT_TRUE(Key(s, Qt::Key_Up));
+  EXPECT_FALSE(Key(s, Qt::Key_Escape));
 }
 
 struct EditorCase {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <cmath>
 #include <memory>
@@ -131,6 +132,19 @@ class DialogCloseTest : public ::testing::Test, public test::DialogRig {
     for (int i = 0; i < 12 && !qobject_cast<QPushButton*>(QApplication::focusWidget()); ++i)
       QTest::keyClick(KeyTarget(), Qt::Key_Tab);
     ASSERT_NE(qobject_cast<QPushButton*>(QApplication::focusWidget()), nullptr);
+  }
+
+  // The pointer rests over a slider, so that its keys step it.
+  static void Hover(MScrollBar* s) {
+    QTest::mouseMove(s, QPoint(1, 1));
+    QTest::mouseMove(s, s->rect().center());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(s->Hovering());
+  }
+
+  // An arrow key that moves the slider from where it stands.
+  static Qt::Key StepKey(const MScrollBar* s) {
+    return s->Position() < s->MaxValue() ? Qt::Key_Up : Qt::Key_Down;
   }
 
   void Close(QDialog* d, Way way) {
@@ -277,6 +291,91 @@ TEST_F(DialogCloseTest, ClosingAgainDuringTheLockExchangeSendsNothingMore) {
     EXPECT_FALSE(d);
     EXPECT_EQ(PasswordFrames().size(), before + 2);
   }
+}
+
+// Escape closes a skinned dialog also while the focused slider's own send
+// waits for the processor (the slider is locked meanwhile), and the unload
+// still runs once.
+TEST_F(DialogCloseTest, EscapeWhileTheFocusedSlidersSendWaitsCloses) {
+  for (Kind kind : {Kind::Rec, Kind::Set, Kind::Effect}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    unloads = 0;
+    h->processor.SetLatencyMs(0);
+    QPointer<QDialog> d = Open(kind);
+    FocusControl(d);
+    auto* slider = qobject_cast<MScrollBar*>(QApplication::focusWidget());
+    ASSERT_NE(slider, nullptr);
+    Hover(slider);
+    h->processor.SetLatencyMs(250);
+    const std::size_t writes = h->processor.ParamWrites().size();
+    bool shownAfterEscape = true;
+    const bool escaped = InsideAReplyWait([&] { QTest::keyClick(KeyTarget(), StepKey(slider)); },
+                                          [&] {
+                                            ASSERT_EQ(QApplication::focusWidget(), slider);
+                                            QTest::keyClick(KeyTarget(), Qt::Key_Escape);
+                                            shownAfterEscape = d && d->isVisible();
+                                          });
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(h->processor.ParamWrites().size(), writes + 1);
+    EXPECT_FALSE(shownAfterEscape);
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(unloads, 1);
+    d->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(d);
+    EXPECT_EQ(unloads, 1);
+  }
+}
+
+// A recording mix dialog whose unload asks the processor something, as the
+// password dialog's does: input can reach its sliders while it is still
+// shown and its unload waits.
+class RecWithWaitingUnload : public FrmRec {
+ public:
+  RecWithWaitingUnload(const DialogContext& ctx, Communications& link) : FrmRec(ctx), link_(link) {}
+
+ protected:
+  void Form_Unload() override { link_.SendCommand(9, 0, 0); }
+
+ private:
+  Communications& link_;
+};
+
+// A slider of a dialog whose unload has started takes no input: a click on
+// its track, a wheel notch and an arrow key inside the unload's wait move
+// nothing and send nothing.
+TEST_F(DialogCloseTest, ASliderOfAnUnloadingDialogTakesNoInput) {
+  RecWithWaitingUnload d(Context(), h->link);
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  MScrollBar* s = d.MyScrollBar.at(0);
+  s->SetValue(static_cast<float>(s->MaxValue() / 2));
+  FocusControl(&d);
+  ASSERT_EQ(QApplication::focusWidget(), s);
+  Hover(s);
+  const int position = s->Position();
+  const std::size_t writes = h->processor.ParamWrites().size();
+  h->processor.SetLatencyMs(250);
+  const bool delivered = InsideAReplyWait(
+      [&] { CloseBox(&d); },
+      [&] {
+        ASSERT_TRUE(d.isVisible());
+        const ScrollBarGeometry& g = s->Geometry();
+        const QPoint track = g.vertical ? QPoint(g.trackX + g.thumbW / 2, g.trackY + 2)
+                                        : QPoint(g.trackX + 2, g.trackY + g.thumbH / 2);
+        QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, track);
+        QWheelEvent wheel(QPointF(track), QPointF(s->mapToGlobal(track)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(s, &wheel);
+        QTest::keyClick(KeyTarget(), StepKey(s));
+      });
+  h->pump.RunFor(1000);
+  ASSERT_TRUE(delivered);
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_EQ(s->Position(), position);
+  EXPECT_EQ(h->processor.ParamWrites().size(), writes);
 }
 
 // Enter has no action in the skinned dialogs: on a focused slider it

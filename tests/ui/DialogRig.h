@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "link/BusyScope.h"
@@ -47,6 +48,23 @@ struct DialogRig {
     std::vector<std::int32_t> out;
     for (const auto& w : h->processor.ParamWrites()) out.push_back(w.address);
     return out;
+  }
+
+  // Runs start, and input from a timer at its first tick inside a reply
+  // wait that start runs; true when input ran.
+  bool InsideAReplyWait(const std::function<void()>& start, const std::function<void()>& input) {
+    bool ran = false;
+    const Scheduler::TimerId probe = h->scheduler.AddTimer(
+        10,
+        [&] {
+          if (ran || !h->link.ReplyWaitActive()) return;
+          ran = true;
+          input();
+        },
+        true);
+    start();
+    h->scheduler.RemoveTimer(probe);
+    return ran;
   }
 
   static QString ShotPath(const char* name) {

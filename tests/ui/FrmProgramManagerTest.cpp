@@ -9,7 +9,9 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "tests/ui/DialogRig.h"
@@ -34,11 +36,15 @@ class FrmProgramManagerTest : public ::testing::Test, public test::DialogRig {
     w->show();
     return w;
   }
+
+ public:
   // A click on an option's round mark, where it takes the pointer whatever
   // the width of its caption.
   static void Pick(QRadioButton* option) {
     QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(7, option->height() / 2));
   }
+
+ protected:
   static void Press(const FrmProgramManager& w, int n) {
     QTest::mouseClick(w.Command(n), Qt::LeftButton);
   }
@@ -263,6 +269,110 @@ TEST_F(FrmProgramManagerTest, ClosingLocksBothLevelsAgainWhileOnline) {
   offline->close();
   EXPECT_EQ(PasswordFrames().size(), 2u);
 }
+
+// From the moment the dialog starts to unload none of its controls acts:
+// input that reaches it while its lock exchange waits (a click on each
+// button and option, Enter on a focused button, an arrow key on a focused
+// option) sends nothing and changes nothing.
+struct InertCase {
+  const char* name;
+  // Runs before the close, with every level verified and every field filled.
+  std::function<void(FrmProgramManager&)> prepare;
+  // Runs inside the lock exchange's wait.
+  std::function<void(FrmProgramManager&)> input;
+};
+void PrintTo(const InertCase& c, std::ostream* os) { *os << c.name; }
+
+class FrmProgramManagerClosing : public FrmProgramManagerTest,
+                                 public ::testing::WithParamInterface<InertCase> {};
+
+void NoPreparation(FrmProgramManager&) {}
+// The focus put on a control by Tab from the field before it, as a user
+// who types a password and tabs on does.
+void TabTo(FrmProgramManager& w, QWidget* from, QWidget* to) {
+  QTest::mouseClick(from, Qt::LeftButton);
+  for (int i = 0; i < 20 && QApplication::focusWidget() != to; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), to) << w.objectName().toStdString();
+}
+InertCase ClickOn(const char* name, int command) {
+  return {name, NoPreparation, [command](FrmProgramManager& w) {
+            QTest::mouseClick(w.Command(command), Qt::LeftButton);
+          }};
+}
+
+TEST_P(FrmProgramManagerClosing, NoControlActsWhileTheUnloadWaits) {
+  const InertCase& c = GetParam();
+  h->model.ParamTable.At(0, kKeyLock).Value = 0;
+  h->model.ParamTable.At(0, kUserLevel).Value = 1;
+  auto w = Open();
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+  w->Text(9)->setText("654321");
+  Press(*w, 5);
+  w->Text(8)->setText("4321");
+  Press(*w, 4);
+  ASSERT_TRUE(w->Option1(1)->isEnabled());
+  ASSERT_TRUE(w->Command(6)->isEnabled());
+  const char* fields[] = {"654321", "111111", "111111", "4321", "5555", "5555"};
+  for (int n = 2; n <= 7; ++n) w->Text(n)->setText(fields[n - 2]);
+  c.prepare(*w);
+  const std::size_t before = PasswordFrames().size();
+  const std::size_t writes = h->processor.ParamWrites().size();
+  h->notifier.Clear();
+
+  h->processor.SetLatencyMs(250);
+  ASSERT_NE(w->windowHandle(), nullptr);
+  // The close box; the input comes while the first lock waits.
+  ASSERT_TRUE(InsideAReplyWait([&] { w->windowHandle()->close(); }, [&] { c.input(*w); }));
+
+  // Both levels locked, once each, and nothing else on the wire.
+  const auto frames = PasswordFrames();
+  ASSERT_EQ(frames.size(), before + 2);
+  EXPECT_EQ(frames[before][3], 0);
+  EXPECT_EQ(frames[before][4], 2);
+  EXPECT_EQ(frames[before + 1][3], 2);
+  EXPECT_EQ(frames[before + 1][4], 2);
+  EXPECT_EQ(h->processor.ParamWrites().size(), writes);
+  EXPECT_TRUE(Texts().empty());
+  EXPECT_TRUE(w->Option1(0)->isChecked());
+  EXPECT_TRUE(w->Option2(1)->isChecked());
+  EXPECT_EQ(h->model.ParamTable.At(0, kKeyLock).Value, 0);
+  EXPECT_EQ(h->model.ParamTable.At(0, kUserLevel).Value, 1);
+  EXPECT_EQ(h->processor.Password(0), (std::vector<std::uint8_t>{4, 3, 2, 1}));
+  EXPECT_EQ(h->processor.Password(2), (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}));
+  EXPECT_FALSE(w->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, FrmProgramManagerClosing,
+    ::testing::Values(
+        ClickOn("ClickVerifyKeyLock", 4), ClickOn("ClickVerifyAdministrator", 5),
+        ClickOn("ClickChangeAdministrator", 6), ClickOn("ClickChangeKeyLock", 7),
+        InertCase{"EnterOnVerifyKeyLock",
+                  [](FrmProgramManager& w) { TabTo(w, w.Text(8), w.Command(4)); },
+                  [](FrmProgramManager&) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                  }},
+        InertCase{"EnterOnChangeKeyLock",
+                  [](FrmProgramManager& w) { TabTo(w, w.Text(7), w.Command(7)); },
+                  [](FrmProgramManager&) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+                  }},
+        InertCase{"ClickKeyLockOn", NoPreparation,
+                  [](FrmProgramManager& w) { FrmProgramManagerTest::Pick(w.Option1(1)); }},
+        InertCase{"ClickGuest", NoPreparation,
+                  [](FrmProgramManager& w) { FrmProgramManagerTest::Pick(w.Option2(0)); }},
+        InertCase{"ArrowOnTheUserLevel",
+                  [](FrmProgramManager& w) {
+                    w.Option2(1)->setFocus(Qt::TabFocusReason);
+                    ASSERT_EQ(QApplication::focusWidget(), w.Option2(1));
+                  },
+                  [](FrmProgramManager&) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Return has no action in this dialog: typed into a password field it
 // neither verifies the keyboard lock nor anything else.
