@@ -160,12 +160,13 @@ void Communications::Transmit(const Request& request) {
 }
 
 void Communications::FinishWhileClosing(Request& request) {
-  // Every wait ends at once; the attempts left still go out while the
-  // processor counts as online.
+  // Every wait ends at once and nobody awaits a reply any more. A request
+  // still queued goes out once while the processor counts as online (the
+  // installer locks must reach it on the way out); none goes out again.
   std::erase(queue_, &request);
   if (onWire_ == &request) SetOnWire(nullptr);
   scheduler_.SetEnabled(request.timeOuter, false);
-  while (request.attemptsLeft > 0 && DeviceOnline) {
+  if (request.attemptsLeft == kMaxAttempts && DeviceOnline) {
     if (onWire_ == nullptr) parser_.ResetFrame();
     --request.attemptsLeft;
     Transmit(request);

@@ -701,9 +701,10 @@ void FrmEQ::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  // A window disabled by a transfer, or one whose close already waits for
-  // a reply wait to end, takes no new close request.
-  if (!isEnabled() || closePending_) {
+  // A close already waits for the reply waits to end. A window disabled by
+  // a transfer still gets close requests from the window system, and they
+  // are answered like any other.
+  if (closePending_) {
     event->ignore();
     return;
   }

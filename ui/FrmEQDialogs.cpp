@@ -22,6 +22,16 @@ void Forget(Dialog* dialog, QPointer<Dialog>& held) {
   });
 }
 
+// A modeless dialog that is open and not closing comes to the front; one
+// that is closing (its unload may wait for the processor) counts as gone.
+template <class Dialog>
+bool BringForward(const QPointer<Dialog>& held) {
+  if (!held || held->Unloading()) return false;
+  held->raise();
+  held->activateWindow();
+  return true;
+}
+
 }  // namespace
 
 FrmSet* FrmEQ::DeviceSettingDialog() const { return frmSet_; }
@@ -54,11 +64,7 @@ void FrmEQ::InstallDialogs() {
   };
   // Modeless dialogs: one of each, brought forward when open already.
   Dialogs.ShowDeviceSetting = [this, context] {
-    if (frmSet_) {
-      frmSet_->raise();
-      frmSet_->activateWindow();
-      return;
-    }
+    if (BringForward(frmSet_)) return;
     auto* dialog = new FrmSet(context(), *this, DeviceSettingOpen, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     frmSet_ = dialog;
@@ -69,11 +75,7 @@ void FrmEQ::InstallDialogs() {
     if (frmSet_) frmSet_->LoadValues();
   };
   Dialogs.ShowInstallerPassword = [this, context] {
-    if (frmProgramManager_) {
-      frmProgramManager_->raise();
-      frmProgramManager_->activateWindow();
-      return;
-    }
+    if (BringForward(frmProgramManager_)) return;
     auto* dialog = new FrmProgramManager(context(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     frmProgramManager_ = dialog;

@@ -273,8 +273,11 @@ void FrmProgramManager::Form_Unload() {
   // first exchange's wait.
   Communications& link = ctx_.link;
   if (!link.DeviceOnline) return;
-  if (link.SendCommand(kPasswordCommand, kKeyLockLevel, kLockAgain))
-    link.SendCommand(kPasswordCommand, kAdminLevel, kLockAgain);
+  const bool locked = link.SendCommand(kPasswordCommand, kKeyLockLevel, kLockAgain);
+  // On the way out of the program no reply is awaited, so the first lock
+  // cannot succeed: the second goes out all the same, and both levels are
+  // locked before the program ends.
+  if (locked || link.AppClosing) link.SendCommand(kPasswordCommand, kAdminLevel, kLockAgain);
 }
 
 void FrmProgramManager::showEvent(QShowEvent* event) {

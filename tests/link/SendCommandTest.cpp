@@ -246,7 +246,8 @@ TEST_F(SendCommandTest, ClosingEndsEveryWaitAtOnceWithoutAMessage) {
   const std::int64_t start = Now();
   EXPECT_FALSE(link().SendCommand(9, 0, 0));
   EXPECT_EQ(Now(), start);
-  EXPECT_EQ(processor().ReceivedFrames().size() - framesBefore, 9u);
+  // Sent once: nobody awaits a reply, so nothing is sent again.
+  EXPECT_EQ(processor().ReceivedFrames().size() - framesBefore, 1u);
   EXPECT_TRUE(h_->notifier.Messages().empty());
   EXPECT_FALSE(link().DeviceOnline);
 }

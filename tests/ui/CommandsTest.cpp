@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -60,6 +61,16 @@ class Commands : public ::testing::Test {
   }
   void FileEntry(QAction* entry) { ChooseFromBar(*rig, W().cmdFile, entry); }
   void DeviceEntry(QAction* entry) { ChooseFromBar(*rig, W().cmdDevice, entry); }
+  // Online, the password dialog opened from its entry; the processor then
+  // answers after 250 ms.
+  FrmProgramManager* OpenPasswordDialogOnline() {
+    Online();
+    W().InstallDialogs();
+    W().SetInstallerMenuVisible(true);
+    DeviceEntry(W().cmdSetupPassword);
+    rig->processor.SetLatencyMs(250);
+    return W().PasswordDialog();
+  }
   void Click(QWidget* button) { ClickOn(*rig, button); }
   // A fader edit: the window clicked to take the keyboard, then the first
   // level fader's raise key.
@@ -492,6 +503,113 @@ TEST_F(Commands, ModelessDialogsClosedByEscapeOpenAgainAtOnce) {
   // The password dialog closed by Escape locked both levels again.
   EXPECT_EQ(rig->processor.FramesWithCommand(8).size(), 2u);
 }
+
+// The password entry chosen while the dialog it opened is still closing
+// (its lock exchange waits for the processor) opens a fresh dialog, which
+// stays when the closing one goes.
+TEST_F(Commands, PasswordEntryWhileTheDialogClosesOpensAFreshOne) {
+  QPointer<FrmProgramManager> first = OpenPasswordDialogOnline();
+  ASSERT_NE(first, nullptr);
+  QPointer<FrmProgramManager> second;
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] {
+              DeviceEntry(W().cmdSetupPassword);
+              second = W().PasswordDialog();
+            });
+  first->windowHandle()->close();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isVisible());
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_FALSE(second->Unloading());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(W().PasswordDialog(), second);
+  // Only the closed one locked the levels.
+  EXPECT_EQ(rig->processor.FramesWithCommand(8).size(), 2u);
+}
+
+// The main window closed while the password dialog is open locks both
+// levels, each frame once, and the program ends: with the dialog idle and
+// with the dialog already closing (its first lock exchange waiting).
+class ClosingWithThePasswordDialog : public Commands, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClosingWithThePasswordDialog, LocksEachLevelOnceAndEnds) {
+  const bool dialogClosing = GetParam();
+  QPointer<FrmProgramManager> dialog = OpenPasswordDialogOnline();
+  ASSERT_NE(dialog, nullptr);
+  rig->notifier.QueueAnswer(MsgAnswer::No);
+  bool closedInside = false;
+  if (dialogClosing) {
+    rig->When([&] { return rig->Link().ReplyWaitActive(); },
+              [&] {
+                closedInside = true;
+                W().windowHandle()->close();
+              });
+    dialog->windowHandle()->close();
+    EXPECT_TRUE(closedInside);
+  } else {
+    W().windowHandle()->close();
+  }
+  rig->pump->RunFor(1000);
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_FALSE(W().isVisible());
+  EXPECT_FALSE(dialog && dialog->isVisible());
+  const auto frames = rig->processor.FramesWithCommand(8);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0][3], 0);
+  EXPECT_EQ(frames[0][4], 2);
+  EXPECT_EQ(frames[1][3], 2);
+  EXPECT_EQ(frames[1][4], 2);
+  ASSERT_FALSE(rig->notifier.Messages().empty());
+  EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kCloseQuestion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, ClosingWithThePasswordDialog, ::testing::Bool(),
+                         [](const auto& info) {
+                           return std::string(info.param ? "AlreadyClosing" : "Idle");
+                         });
+
+// A close request from the window system inside a reply wait, also while a
+// recall has the window disabled: the question, the notice that the
+// transmission will discontinue, and the window goes 700 ms later.
+class CloseRequestInsideAWait : public Commands, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseRequestInsideAWait, AsksTellsAndClosesLater) {
+  const bool recall = GetParam();
+  Online();
+  rig->processor.SetLatencyMs(250);
+  rig->notifier.QueueAnswer(MsgAnswer::No);
+  std::int64_t closeAt = -1;
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] {
+              EXPECT_EQ(W().isEnabled(), !recall);
+              closeAt = rig->clock.NowMs();
+              W().windowHandle()->close();
+            });
+  if (recall) {
+    Recall(3);
+  } else {
+    EditFader();
+  }
+  ASSERT_GE(closeAt, 0);
+  std::vector<std::string> texts;
+  for (const MessageRequest& m : rig->notifier.Messages()) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{FrmEQ::kCloseQuestion, FrmEQ::kCloseNotice}));
+  EXPECT_TRUE(W().MainFormLoaded);
+  EXPECT_FALSE(rig->ctx->Supervision().Running());
+  rig->pump->RunFor(closeAt + 699 - rig->clock.NowMs());
+  EXPECT_TRUE(W().MainFormLoaded);
+  EXPECT_TRUE(W().isVisible());
+  rig->pump->RunFor(2);
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_FALSE(W().isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, CloseRequestInsideAWait, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "Recall" : "SingleSend");
+});
 
 TEST_F(Commands, AboutNamesTheVersion) {
   ClickOn(*rig, W().MenuBar, W().MenuBar->actionGeometry(W().CmdAbout).center());

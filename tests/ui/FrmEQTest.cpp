@@ -234,17 +234,20 @@ TEST_F(ConsoleFixture, CloseDuringAReplyWaitShowsTheNoticeAndClosesAfter700Ms) {
   EXPECT_FALSE(W().isVisible());
 }
 
-TEST_F(ConsoleFixture, DisabledWindowIgnoresCloseRequests) {
+// The window system delivers close requests to a disabled window too: the
+// question comes, and with no reply wait running the window goes at once.
+TEST_F(ConsoleFixture, DisabledWindowStillAnswersCloseRequests) {
   W().show();
+  notifier_.QueueAnswer(MsgAnswer::No);
   {
     BusyScope busy(ctx_->Busy());
     EXPECT_FALSE(W().isEnabled());
-    EXPECT_FALSE(W().close());
-    EXPECT_TRUE(notifier_.Messages().empty());
+    EXPECT_TRUE(W().close());
+    ASSERT_EQ(notifier_.Messages().size(), 1u);
+    EXPECT_EQ(notifier_.Messages()[0].text, FrmEQ::kCloseQuestion);
   }
-  EXPECT_TRUE(W().isEnabled());
-  notifier_.QueueAnswer(MsgAnswer::No);
-  EXPECT_TRUE(W().close());
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_FALSE(W().isVisible());
 }
 
 // --- keyboard -------------------------------------------------------------------
