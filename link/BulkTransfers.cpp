@@ -102,11 +102,9 @@ bool BulkTransfers::ReadAllParams(std::int32_t mode, bool full, std::int32_t rea
 
 bool BulkTransfers::ReadPages(std::int32_t mode, bool full, std::int32_t readCommand) {
   if (full) {
-    if (!link_.SendCommand(kAskMode, 0, 0)) return false;
-    const std::span<const std::uint8_t> reply = link_.ReplyData();
-    // The mode selects pages and display images: an unknown one ends the read.
-    if (reply.size() < 2 || !IsMode(reply[1])) return false;
-    mode = reply[1];
+    const std::optional<std::int32_t> asked = AskMode();
+    if (!asked) return false;
+    mode = *asked;
     link_.CurrentDeviceMode = mode;
   }
   if (!IsMode(mode)) return false;
@@ -122,6 +120,25 @@ bool BulkTransfers::ReadPages(std::int32_t mode, bool full, std::int32_t readCom
   if (!link_.SendCommand(kCloseRead, 0, 0)) return false;
   model_.ParamTable.At(kSlotSing, kUserLevelAddr).Value = 1;
   return true;
+}
+
+std::optional<std::int32_t> BulkTransfers::AskMode() {
+  // An identification that lands while the request waits (the processor
+  // announcing itself unasked, or answering a second search late) is taken
+  // for its reply; the mode's own reply is then on its way, and a page of
+  // the wrong size after it is read again. The mode is asked for again.
+  for (int request = 0; request < kModeRequests; ++request) {
+    // A request that went unanswered has lost the link already.
+    if (!link_.SendCommand(kAskMode, 0, 0)) return std::nullopt;
+    const std::span<const std::uint8_t> reply = link_.ReplyData();
+    // The mode selects pages and display images.
+    if (reply.size() >= 2 && IsMode(reply[1])) return reply[1];
+  }
+  // Without a mode no page can be read, and the console would show its own
+  // table as the processor's: the processor counts as lost, as when it does
+  // not answer, and is looked for and read again.
+  link_.LoseLink();
+  return std::nullopt;
 }
 
 bool BulkTransfers::ReadPage(std::int32_t mode, int block, std::int32_t readCommand) {

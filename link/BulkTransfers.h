@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class BulkTransfers {
   static constexpr std::array<int, 5> kSettingBlocks{0, 1, 3, 4, 7};
   static constexpr std::array<int, 2> kCommonBlocks{8, 10};
   static constexpr int kModeCount = 8;
+  // Mode requests of a full read before it gives up: an identification
+  // may be taken for the reply, from the processor announcing itself and
+  // from its answer to a second search.
+  static constexpr int kModeRequests = 3;
   // Common faders 0..2 are capped by these addresses.
   static constexpr std::array<std::int32_t, 3> kFaderCapAddr{2568, 2569, 2570};
   static constexpr std::int32_t kBassModeAddr = 2590;
@@ -91,6 +96,8 @@ class BulkTransfers {
 
  private:
   bool ReadPages(std::int32_t mode, bool full, std::int32_t readCommand);
+  // The processor's mode, asked for at the start of a full read.
+  std::optional<std::int32_t> AskMode();
   bool ReadPage(std::int32_t mode, int block, std::int32_t readCommand);
   bool SendPages(std::int32_t mode);
   bool PagesEncodable(std::int32_t mode) const;

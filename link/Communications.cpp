@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "link/DepthScope.h"
 #include "link/LinkUi.h"
 #include "link/Transport.h"
 #include "model/GlobalValue.h"
@@ -81,17 +82,6 @@ class Communications::Registration {
   Request& request_;
 };
 
-class Communications::WaitScope {
- public:
-  explicit WaitScope(int& depth) : depth_(depth) { ++depth_; }
-  ~WaitScope() { --depth_; }
-  WaitScope(const WaitScope&) = delete;
-  WaitScope& operator=(const WaitScope&) = delete;
-
- private:
-  int& depth_;
-};
-
 bool Communications::SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
                                  std::optional<std::int32_t> setting) {
   std::optional<std::vector<std::uint8_t>> frame =
@@ -105,7 +95,7 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector, st
   request.secret = CommandFrame::SecretBytes(request.frame);
   {
     Registration registration(*this, request);
-    WaitScope wait(waitDepth_);
+    DepthScope wait(waitDepth_);
     Dispatch();
     while (request.state != Request::State::Done && !AppClosing) pump_.PumpOnce();
     if (request.state != Request::State::Done) FinishWhileClosing(request);
@@ -207,7 +197,7 @@ void Communications::TimeOuter_Timer(Request& request) {
   } else {
     Finish(request, false);
     if (!AppClosing && DeviceOnline)
-      FailLink();
+      LoseLink();
     else
       GoOffline();
   }
@@ -220,12 +210,10 @@ void Communications::Finish(Request& request, bool accepted) {
   scheduler_.SetEnabled(request.timeOuter, false);
 }
 
-void Communications::FailLink() {
-  // The box runs the event loop: inside it the link is already down and no
-  // request still waits on the lost processor.
+void Communications::LoseLink() {
   GoOffline();
   AbandonReplies();
-  notifier_.Show(kTimeoutMessage, MsgIcon::Exclamation, MsgButtons::Ok);
+  if (!AppClosing) notifier_.Show(kTimeoutMessage, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
 void Communications::GoOffline() {

@@ -78,6 +78,11 @@ class Communications : private ReplyParser::Events {
   void SetBeforeOnline(std::function<void()> hook) { beforeOnline_ = std::move(hook); }
   // Every request still waiting fails at once (the link was lost).
   void AbandonReplies();
+  // The processor is lost: the link goes offline and every waiting request
+  // fails; then, unless the console is closing, the message shows. The box
+  // runs the event loop: inside it the link is already down and no request
+  // still waits on the lost processor.
+  void LoseLink();
 
   // The data bytes of the reply to the last successful SendCommand, exactly
   // as many as that reply carried; empty after a failed one.
@@ -124,7 +129,6 @@ class Communications : private ReplyParser::Events {
   // owns it runs, whichever way that ends (an exception from a handler or
   // a pump included).
   class Registration;
-  class WaitScope;
 
   // Sends the next queued request when none awaits its reply.
   void Dispatch();
@@ -135,8 +139,6 @@ class Communications : private ReplyParser::Events {
   void FinishWhileClosing(Request& request);
   void TimeOuter_Timer(Request& request);
   void Finish(Request& request, bool accepted);
-  // A command failed while online: offline, every request failed, message.
-  void FailLink();
   void ParseChunk(std::span<const std::uint8_t> bytes);
   void AcceptIdentification(std::span<const std::uint8_t> data);
 

@@ -7,20 +7,18 @@
 #include "link/BulkTransfers.h"
 #include "link/BusyScope.h"
 #include "link/Communications.h"
+#include "link/DepthScope.h"
 #include "link/TransferUi.h"
 #include "model/GlobalValue.h"
-#include "platform/Notifier.h"
 
 namespace brelix {
 
 LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers, GlobalValue& model,
-                                 Scheduler& scheduler, Notifier& notifier, BusyState& busy,
-                                 TransferUi& ui)
+                                 Scheduler& scheduler, BusyState& busy, TransferUi& ui)
     : link_(link),
       transfers_(transfers),
       model_(model),
       scheduler_(scheduler),
-      notifier_(notifier),
       busy_(busy),
       ui_(ui) {
   tmrCommBaseTicks_ = scheduler_.AddTimer(
@@ -35,21 +33,6 @@ LinkSupervision::~LinkSupervision() {
   scheduler_.RemoveTimer(tmrCommBaseTicks_);
 }
 
-namespace {
-
-class TickScope {
- public:
-  explicit TickScope(int& depth) : depth_(depth) { ++depth_; }
-  ~TickScope() { --depth_; }
-  TickScope(const TickScope&) = delete;
-  TickScope& operator=(const TickScope&) = delete;
-
- private:
-  int& depth_;
-};
-
-}  // namespace
-
 void LinkSupervision::OnTimer() {
   const std::int32_t slept = sleepTicks_ - 1;
   sleepTicks_ = 1;
@@ -58,7 +41,7 @@ void LinkSupervision::OnTimer() {
   for (std::int32_t i = 0; i < slept && !NextTickActs(); ++i) CommBaseTick();
   lastTickMs_ = scheduler_.clock().NowMs();
   {
-    TickScope tick(tickDepth_);
+    DepthScope tick(tickDepth_);
     CommBaseTick();
   }
   PlanSleep();
@@ -143,16 +126,7 @@ void LinkSupervision::TickOnline() {
     if (link_.Log.CommLogSync()) link_.Log.AddEntry("发送同步字FF");
     if (ui_.ProgressShowContent() == 1) ui_.SetProgressValue(ui_.ProgressValue() + 1);
   }
-  if (++link_.SyncMissTicks > kMaxMissTicks) LoseLink();
-}
-
-void LinkSupervision::LoseLink() {
-  // The message box runs the event loop: by the time it shows, the link is
-  // offline and every waiting request has failed, so nothing that runs
-  // inside it sees a link that is already gone as online.
-  link_.AbandonReplies();
-  link_.GoOffline();
-  if (!link_.AppClosing) notifier_.Show(kLossMessage, MsgIcon::Exclamation, MsgButtons::Ok);
+  if (++link_.SyncMissTicks > kMaxMissTicks) link_.LoseLink();
 }
 
 void LinkSupervision::TickSearch() {

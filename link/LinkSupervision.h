@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <string_view>
 
 #include "platform/Scheduler.h"
 
@@ -12,7 +11,6 @@ class BulkTransfers;
 class BusyState;
 class Communications;
 class GlobalValue;
-class Notifier;
 class TransferUi;
 
 // Keeps the link alive: the 50 ms link tick searches for the processor while
@@ -35,11 +33,9 @@ class LinkSupervision {
   static constexpr std::int32_t kMaxMissTicks = 100;
   static constexpr std::int32_t kBlinkPeriodTicks = 4;
   static constexpr std::uint8_t kKeepAlive = 0xFF;
-  static constexpr std::string_view kLossMessage =
-      "Connection for data transmission timed out. The device is disconnected.";
 
   LinkSupervision(Communications& link, BulkTransfers& transfers, GlobalValue& model,
-                  Scheduler& scheduler, Notifier& notifier, BusyState& busy, TransferUi& ui);
+                  Scheduler& scheduler, BusyState& busy, TransferUi& ui);
   ~LinkSupervision();
   LinkSupervision(const LinkSupervision&) = delete;
   LinkSupervision& operator=(const LinkSupervision&) = delete;
@@ -66,7 +62,6 @@ class LinkSupervision {
 
  private:
   void TickOnline();
-  void LoseLink();
   void TickSearch();
   void SendSearchFrame();
   void StartPendingRead();
@@ -85,7 +80,6 @@ class LinkSupervision {
   BulkTransfers& transfers_;
   GlobalValue& model_;
   Scheduler& scheduler_;
-  Notifier& notifier_;
   BusyState& busy_;
   TransferUi& ui_;
   std::function<void()> drawWaveFrame_;

@@ -141,4 +141,11 @@ std::optional<std::int64_t> Scheduler::NextDue() const {
   return best;
 }
 
+int Scheduler::WaitMs(int maxMs) const {
+  const std::optional<std::int64_t> due = NextDue();
+  if (!due) return maxMs;
+  const std::int64_t left = *due - clock_.NowMs();
+  return static_cast<int>(std::clamp<std::int64_t>(left, 0, maxMs));
+}
+
 }  // namespace brelix

@@ -59,6 +59,9 @@ class Scheduler {
   // When the next wake-up should be: the earliest due time of an enabled
   // timer, put off by the slack of the timers that have it.
   std::optional<std::int64_t> NextDue() const;
+  // How long an event loop may sleep before the next wake-up: 0 when a
+  // timer is due already, never more than maxMs (maxMs with nothing due).
+  int WaitMs(int maxMs) const;
 
   const Clock& clock() const { return clock_; }
 

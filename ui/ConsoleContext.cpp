@@ -24,7 +24,7 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
                                                  transferUi_, historyClear_)),
       supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
-                                                     notifier_, busy_, transferUi_)),
+                                                     busy_, transferUi_)),
       ownFiles_(parts.files ? nullptr : std::make_unique<QtFileStore>()),
       programFolder_(parts.programFolder),
       userDataFolder_(parts.userDataFolder) {

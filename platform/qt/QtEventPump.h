@@ -19,8 +19,6 @@ class QtEventPump : public EventPump {
   void PumpOnce() override;
 
  private:
-  int WaitMs() const;
-
   Scheduler& scheduler_;
   // Only wakes the dispatcher; its own handler does nothing, so Qt's rule
   // against re-entering a running timer never holds it back in nested waits.

@@ -1,7 +1,6 @@
 #include "platform/qt/QtSchedulerDriver.h"
 
 #include <QAbstractEventDispatcher>
-#include <algorithm>
 
 namespace brelix {
 
@@ -43,15 +42,8 @@ void QtSchedulerDriver::AboutToBlock() {
   if (firing_ > 0 && running_) Arm();
 }
 
-int QtSchedulerDriver::WaitMs() const {
-  const std::optional<std::int64_t> due = scheduler_.NextDue();
-  if (!due) return kMaxWaitMs;
-  const std::int64_t left = *due - scheduler_.clock().NowMs();
-  return static_cast<int>(std::clamp<std::int64_t>(left, 0, kMaxWaitMs));
-}
-
 void QtSchedulerDriver::Arm() {
-  timer_.start(WaitMs());
+  timer_.start(scheduler_.WaitMs(kMaxWaitMs));
   ++arms_;
 }
 
@@ -59,7 +51,7 @@ void QtSchedulerDriver::ArmIfSooner() {
   // While the callbacks run, the arm after them (or before a nested loop
   // sleeps) sees every change.
   if (!running_ || firing_ > 0) return;
-  const int waitMs = WaitMs();
+  const int waitMs = scheduler_.WaitMs(kMaxWaitMs);
   if (timer_.isActive() && timer_.remainingTime() <= waitMs) return;
   timer_.start(waitMs);
   ++arms_;

@@ -35,7 +35,6 @@ class QtSchedulerDriver : public QObject {
  private:
   void Fire();
   void AboutToBlock();
-  int WaitMs() const;
   void Arm();
   void ArmIfSooner();
 

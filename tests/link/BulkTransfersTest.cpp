@@ -465,15 +465,22 @@ TEST_F(BulkTransfersTest, PagesShiftedByALateReplyAreReadAgain) {
   EXPECT_EQ(Bytes(link().ReplyData().begin(), link().ReplyData().end()), (Bytes{9, 6}));
 }
 
-TEST_F(BulkTransfersTest, UnknownModeEndsTheFullReadSilently) {
+// A mode the console does not know is asked for again. A full read that
+// never gets a mode reads no page and loses the link with its message,
+// rather than ending silently with the console Connected over its own table.
+TEST_F(BulkTransfersTest, UnknownModeIsAskedAgainThenTheLinkIsLost) {
   processor().SetCurrentMode(8);
   link().CurrentDeviceMode = 4;
   h_->ConnectByTick();
-  h_->pump.RunFor(1000);
-  EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 1);
+  const std::int64_t end = h_->clock.NowMs() + 1000;
+  while (h_->notifier.Messages().empty() && h_->clock.NowMs() < end) h_->pump.PumpOnce();
+  EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), BulkTransfers::kModeRequests);
   EXPECT_EQ(processor().RequestCount(BulkTransfers::kReadPage), 0);
   EXPECT_EQ(link().CurrentDeviceMode, 4);
-  EXPECT_TRUE(h_->notifier.Messages().empty());
+  ASSERT_EQ(h_->notifier.Messages().size(), 1u);
+  EXPECT_EQ(h_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  EXPECT_FALSE(link().DeviceOnline);
+  EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
   ExpectTailRan();
 }
 

@@ -188,7 +188,7 @@ class TickRig : private LinkUi {
   CountingUndoHistory undo;
   BusyState busy{transferUi};
   BulkTransfers transfers{model, link, pump, notifier, busy, transferUi, undo};
-  LinkSupervision supervision{link, transfers, model, scheduler, notifier, busy, transferUi};
+  LinkSupervision supervision{link, transfers, model, scheduler, busy, transferUi};
 };
 
 struct Runs {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "tests/support/ReplyFrames.h"
 #include "tests/support/UsbLinkRig.h"
 
 namespace brelix {
@@ -107,6 +110,75 @@ TEST_F(UsbLinkInputBeforeRequestTest, SeveralStrayAcksAreAllSpentBeforeAPassword
     rig_->pump.RunFor(200);
   }
   EXPECT_TRUE(rig_->notifier.Messages().empty());
+}
+
+// A reply comes with more input behind it: two late acks, in its own input
+// report or in the reports right behind it, read in the same poll. Two
+// commands issued inside the reply's wait are queued behind it. The rest
+// of the input in hand is parsed before the next request goes out, so
+// neither command takes an ack for its reply: the password check reads the
+// processor's verdict and the mode read the mode.
+TEST_F(UsbLinkInputBeforeRequestTest,
+       StraysThatLandWithAReplyAreNotTakenByTheCommandsQueuedBehind) {
+  using Bytes = std::vector<std::uint8_t>;
+  constexpr int kLatencyMs = 30;
+  const Bytes ack = test::ReplyFrame({kWrite, SimulatedProcessor::kAckByte});
+  struct Case {
+    const char* name;
+    std::vector<Bytes> reports;
+  };
+  Bytes together = ack;
+  for (int stray = 0; stray < 2; ++stray) together.insert(together.end(), ack.begin(), ack.end());
+  const Case cases[] = {
+      {"in the reply's own input report", {together}},
+      {"in the input reports right behind it", {ack, ack, ack}},
+  };
+  UsbLinkRig& rig = *rig_;
+  rig.processor.SetLatencyMs(kLatencyMs);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rig.pump.RunFor(200);
+    // The write's reply and the strays behind it, in place of its own reply.
+    bool faulted = false;
+    rig.processor.SetReplyFaults([&](std::uint8_t command) -> SimulatedProcessor::ReplyFault {
+      if (command != kWrite || std::exchange(faulted, true)) return {};
+      for (const Bytes& report : c.reports) rig.processor.SendRaw(report);
+      return {SimulatedProcessor::ReplyFault::Kind::kLose};
+    });
+    // The password check is issued inside the write's wait, the mode read
+    // inside the check's.
+    Bytes verdict;
+    Bytes mode;
+    const auto issueOnce = [&rig](Scheduler::TimerId& id, int afterMs, std::function<void()> send) {
+      id = rig.scheduler.AddTimer(
+          afterMs,
+          [&rig, &id, send] {
+            rig.scheduler.SetEnabled(id, false);
+            send();
+          },
+          true);
+    };
+    Scheduler::TimerId checkTimer = 0;
+    Scheduler::TimerId modeTimer = 0;
+    issueOnce(checkTimer, 5, [&] {
+      ASSERT_TRUE(rig.model.PutDigits("1234", 0));
+      if (rig.link.SendCommand(kPassword, 0, 0))
+        verdict.assign(rig.link.ReplyData().begin(), rig.link.ReplyData().end());
+    });
+    issueOnce(modeTimer, 10, [&] {
+      if (rig.link.SendCommand(kAskMode, 0, 0))
+        mode.assign(rig.link.ReplyData().begin(), rig.link.ReplyData().end());
+    });
+    ASSERT_TRUE(rig.link.SendCommand(kWrite, 0, kAnyAddress));
+    rig.pump.RunFor(200);
+    rig.scheduler.RemoveTimer(checkTimer);
+    rig.scheduler.RemoveTimer(modeTimer);
+    ASSERT_TRUE(faulted);
+    EXPECT_EQ(verdict, (Bytes{kPassword, SimulatedProcessor::kAccepted}));
+    EXPECT_EQ(mode, (Bytes{kAskMode, kProcessorMode}));
+  }
+  EXPECT_TRUE(rig.link.DeviceOnline);
+  EXPECT_TRUE(rig.notifier.Messages().empty());
 }
 
 // An identification that has landed before a request goes out brings the

@@ -101,5 +101,35 @@ TEST(SchedulerSlack, APollJoinsTheTimesOfTheTicksASleepingTimerSkips) {
   EXPECT_EQ(polls(500, true), (std::vector<std::int64_t>{200, 400}));
 }
 
+// How long an event loop may sleep: until the next wake-up, a poll with
+// slack waiting for the tick it joins, never past the loop's bound, and not
+// at all once a timer is due.
+TEST(SchedulerWait, AnEventLoopSleepsUntilTheNextWakeUpWithinItsBound) {
+  VirtualClock clock;
+  Scheduler scheduler{clock};
+  EXPECT_EQ(scheduler.WaitMs(5), 5);
+  const Scheduler::TimerId tick = scheduler.AddTimer(
+      50, [] {}, true);
+  clock.Advance(10);
+  const Scheduler::TimerId poll = scheduler.AddTimer(
+      5, [] {}, true);
+  scheduler.SetSlack(poll, 49);
+  struct Case {
+    std::int64_t atMs;
+    int maxMs;
+    int want;
+  };
+  // The poll due at 15 joins the tick at 50.
+  const Case cases[] = {{10, 1000, 40}, {10, 5, 5}, {48, 5, 2}, {50, 5, 0}, {70, 1000, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.atMs << " ms, at most " << c.maxMs);
+    clock.AdvanceTo(c.atMs);
+    EXPECT_EQ(scheduler.WaitMs(c.maxMs), c.want);
+  }
+  scheduler.SetEnabled(tick, false);
+  scheduler.SetEnabled(poll, false);
+  EXPECT_EQ(scheduler.WaitMs(1000), 1000);
+}
+
 }  // namespace
 }  // namespace brelix

@@ -319,7 +319,7 @@ struct SoakConsole {
   UndoRedo* undoPtr = nullptr;
   UndoClearing undoClearing{undoPtr};
   BulkTransfers transfers{model, link, pump, notifier, busy, transferUi, undoClearing};
-  LinkSupervision supervision{link, transfers, model, scheduler, notifier, busy, transferUi};
+  LinkSupervision supervision{link, transfers, model, scheduler, busy, transferUi};
   SendLedger ledger;
   UndoRedo undo{model, scheduler, ledger, busy, notifier};
   ParamEdit edit{model, undo, ledger};

@@ -201,9 +201,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       if (!std::equal(data.begin(), data.end(), settings_.DeviceSearchTag.begin(),
                       settings_.DeviceSearchTag.end()))
         return std::nullopt;
-      Bytes id(settings_.DeviceIdReply.begin(), settings_.DeviceIdReply.end());
-      id.push_back(variant_);
-      return id;
+      return Identification();
     }
     case 0:
       paramWrites_.push_back({mode, address, data});
@@ -235,6 +233,12 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
     default:
       return std::nullopt;
   }
+}
+
+std::vector<std::uint8_t> SimulatedProcessor::Identification() const {
+  Bytes id(settings_.DeviceIdReply.begin(), settings_.DeviceIdReply.end());
+  id.push_back(variant_);
+  return id;
 }
 
 std::vector<std::uint8_t> SimulatedProcessor::AnswerPassword(const Bytes& frame) {

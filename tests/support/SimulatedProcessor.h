@@ -100,6 +100,8 @@ class SimulatedProcessor {
 
   // --- spontaneous traffic ---
   void SendKeyReset() { Queue({0xFD}); }
+  // The identification reply, unasked (as after a reset of its own).
+  void SendIdentification() { Reply(Identification()); }
   // Any bytes as one input report payload (garbage, hand-made frames).
   void SendRaw(std::vector<std::uint8_t> payload) { Queue(std::move(payload)); }
 
@@ -164,6 +166,8 @@ class SimulatedProcessor {
   void HandleFrame(const std::vector<std::uint8_t>& frame);
   std::optional<std::vector<std::uint8_t>> Answer(const std::vector<std::uint8_t>& frame);
   std::vector<std::uint8_t> AnswerPassword(const std::vector<std::uint8_t>& frame);
+  // The identification text and the variant byte after it.
+  std::vector<std::uint8_t> Identification() const;
   std::vector<std::uint8_t> Shortened(std::vector<std::uint8_t> data) const;
   // Where an address's record starts in its block's page; none when the
   // block does not move in pages or the address is outside the layout.

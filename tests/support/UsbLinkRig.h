@@ -66,7 +66,7 @@ struct UsbLinkRig {
   CountingUndoHistory undo;
   BusyState busy{transferUi};
   BulkTransfers transfers{model, link, pump, notifier, busy, transferUi, undo};
-  LinkSupervision supervision{link, transfers, model, scheduler, notifier, busy, transferUi};
+  LinkSupervision supervision{link, transfers, model, scheduler, busy, transferUi};
 };
 
 }  // namespace brelix

@@ -1,0 +1,153 @@
+// The full read after connecting asks the processor for its mode first. An
+// identification can land while that request waits and be taken for its
+// reply: the processor announcing itself unasked, or a slow processor's
+// answer to a second search. The link, the USB control, the tick and the
+// bulk transfers over the fake HID bus and the simulated processor.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/UsbLinkRig.h"
+
+namespace brelix {
+namespace {
+
+using Fault = SimulatedProcessor::ReplyFault;
+
+constexpr int kProcessorMode = 3;
+
+class FullReadModeReplyTest : public ::testing::Test {
+ protected:
+  void SetUp() override { NewRig(); }
+
+  void NewRig() {
+    rig_ = std::make_unique<UsbLinkRig>();
+    rig_->processor.SetCurrentMode(kProcessorMode);
+    modeRequests_ = 0;
+  }
+
+  // The processor announces itself as it takes each of the first
+  // `announcements` mode requests; the mode reply itself comes
+  // `modeReplyDelayMs` late, or not at all.
+  void AnnounceOnModeRequests(int announcements, int modeReplyDelayMs, bool answerMode = true) {
+    rig_->processor.SetReplyFaults([=, this](std::uint8_t command) -> Fault {
+      if (command != BulkTransfers::kAskMode) return {};
+      if (modeRequests_++ < announcements) rig_->processor.SendIdentification();
+      if (!answerMode) return {Fault::Kind::kLose};
+      return {Fault::Kind::kDelay, modeReplyDelayMs};
+    });
+  }
+
+  // Slot 0 of every page the full read reads holds the processor's page
+  // of its current mode: every plain record, and the gain of every band.
+  void ExpectTheProcessorsPages() {
+    const GlobalValue& model = rig_->model;
+    std::vector<int> blocks(BulkTransfers::kSettingBlocks.begin(),
+                            BulkTransfers::kSettingBlocks.end());
+    blocks.insert(blocks.end(), BulkTransfers::kCommonBlocks.begin(),
+                  BulkTransfers::kCommonBlocks.end());
+    for (const int block : blocks) {
+      const std::vector<std::uint8_t>& page = rig_->processor.PageData(kProcessorMode, block);
+      std::size_t i = 0;
+      int differing = 0;
+      for (int a = model.PageAddrLo[block]; a <= model.PageAddrHi[block]; ++a) {
+        const ParamSlot& slot = model.ParamTable.At(kSlotSing, a);
+        if (block < kBlockRecordL && slot.Kind == kKindEqBand) {
+          if (slot.Gain != page[i + 4] * 250 + page[i + 5]) ++differing;
+          i += 8;
+        } else {
+          if (a != BulkTransfers::kUserLevelAddr && slot.Value != page[i] * 250 + page[i + 1])
+            ++differing;
+          i += 2;
+        }
+      }
+      EXPECT_EQ(i, page.size()) << "block " << block;
+      EXPECT_EQ(differing, 0) << "records differing from the processor's, block " << block;
+    }
+  }
+
+  std::unique_ptr<UsbLinkRig> rig_;
+  int modeRequests_ = 0;
+};
+
+TEST_F(FullReadModeReplyTest, IdentificationTakenForTheModeReplyIsFollowedByTheModeAndAllPages) {
+  struct Case {
+    const char* name;
+    int latencyMs;
+    int announcements;
+    int modeReplyDelayMs;
+  };
+  const Case cases[] = {
+      {"announced unasked, landing together with the mode reply", 2, 1, 0},
+      {"announced unasked, the mode reply 200 ms behind it", 2, 1, 200},
+      {"announced at two mode requests in a row", 2, 2, 0},
+      // Searches go out every 500 ms: the second one's identification lands
+      // while the mode request of the read that the first one started waits.
+      {"answering in 580 ms, two searches answered", 580, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewRig();
+    rig_->processor.SetLatencyMs(c.latencyMs);
+    AnnounceOnModeRequests(c.announcements, c.modeReplyDelayMs);
+    EXPECT_TRUE(rig_->ConnectAndRead(10000));
+    if (c.announcements == 0) {
+      EXPECT_EQ(rig_->processor.RequestCount(0xFA), 2);
+    }
+    EXPECT_GE(modeRequests_, 2);
+    EXPECT_EQ(rig_->link.CurrentDeviceMode, kProcessorMode);
+    EXPECT_EQ(rig_->transferUi.modeDisplay, kProcessorMode);
+    ExpectTheProcessorsPages();
+    EXPECT_TRUE(rig_->notifier.Messages().empty());
+    EXPECT_EQ(rig_->linkUi.caption, "Brelix_Series - Connected");
+    EXPECT_FALSE(rig_->busy.Busy());
+    // The read left nothing behind: the next request gets its own reply.
+    rig_->pump.RunFor(2000);
+    rig_->processor.SetCurrentMode(6);
+    ASSERT_TRUE(rig_->link.SendCommand(BulkTransfers::kAskMode, 0, 0));
+    EXPECT_EQ(
+        std::vector<std::uint8_t>(rig_->link.ReplyData().begin(), rig_->link.ReplyData().end()),
+        (std::vector<std::uint8_t>{BulkTransfers::kAskMode, 6}));
+  }
+}
+
+// A processor that answers every mode request with an identification: the
+// mode is asked for a bounded number of times, then the full read fails as
+// with a processor that stops answering. The link is lost, with its
+// message, instead of staying Connected over the console's own table, and
+// the processor is looked for again.
+TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndTheLinkIsLost) {
+  AnnounceOnModeRequests(1000, 0, false);
+  const int modeBefore = rig_->link.CurrentDeviceMode;
+  bool onlineAtMessage = true;
+  std::string captionAtMessage;
+  rig_->notifier.onShow = [&](const MessageRequest&) {
+    onlineAtMessage = rig_->link.DeviceOnline;
+    captionAtMessage = rig_->linkUi.caption;
+  };
+  const std::int64_t end = rig_->clock.NowMs() + 5000;
+  while (rig_->notifier.Messages().empty() && rig_->clock.NowMs() < end) rig_->pump.PumpOnce();
+  ASSERT_EQ(rig_->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  EXPECT_FALSE(onlineAtMessage);
+  EXPECT_EQ(captionAtMessage, "Brelix_Series - Disconnected");
+  EXPECT_EQ(rig_->processor.RequestCount(BulkTransfers::kAskMode), BulkTransfers::kModeRequests);
+  EXPECT_EQ(rig_->processor.RequestCount(BulkTransfers::kReadPage), 0);
+  EXPECT_EQ(rig_->link.CurrentDeviceMode, modeBefore);
+  // The read's tail ran: window back, table shown, undo emptied.
+  EXPECT_FALSE(rig_->busy.Busy());
+  EXPECT_TRUE(rig_->transferUi.enabled);
+  EXPECT_EQ(rig_->transferUi.refreshes, 1);
+  EXPECT_EQ(rig_->undo.clears, 1);
+  EXPECT_FALSE(rig_->link.DeviceOnline);
+  // Searching again.
+  const int searches = rig_->processor.RequestCount(0xFA);
+  rig_->pump.RunFor(600);
+  EXPECT_GT(rig_->processor.RequestCount(0xFA), searches);
+}
+
+}  // namespace
+}  // namespace brelix
