@@ -131,8 +131,9 @@ void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour,
 
 // The labels stand where the marker's ring and glow, the 0 dB line and the
 // total's line are brightest: an opaque dark rim, every pixel that touches
-// a letter, keeps each letter apart from whatever lies under it. A label's
-// picture is drawn once per text.
+// a letter, keeps each letter apart from whatever lies under it, and every
+// row of the word is dark from its first letter to its last, so no line
+// runs through a word. A label's picture is drawn once per text.
 const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
   if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
   // Room around the ink for the faintest edge pixels and the rim.
@@ -146,14 +147,23 @@ const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
   }
   QImage art(room.size(), QImage::Format_ARGB32_Premultiplied);
   art.fill(Qt::transparent);
+  const auto ink = [&](int x, int y) {
+    return letters.valid(x, y) && qAlpha(letters.pixel(x, y)) > 0;
+  };
   QRect used;
   for (int y = 0; y < art.height(); ++y) {
+    int first = art.width();
+    int last = -1;
     for (int x = 0; x < art.width(); ++x) {
-      bool touches = false;
-      for (int dy = -1; dy <= 1 && !touches; ++dy)
-        for (int dx = -1; dx <= 1 && !touches; ++dx)
-          touches = letters.valid(x + dx, y + dy) && qAlpha(letters.pixel(x + dx, y + dy)) > 0;
-      if (!touches) continue;
+      if (!ink(x, y)) continue;
+      first = std::min(first, x);
+      last = x;
+    }
+    for (int x = 0; x < art.width(); ++x) {
+      bool dark = x >= first && x <= last;
+      for (int dy = -1; dy <= 1 && !dark; ++dy)
+        for (int dx = -1; dx <= 1 && !dark; ++dx) dark = ink(x + dx, y + dy);
+      if (!dark) continue;
       art.setPixel(x, y, Argb(kLabelRim).rgba());
       used |= QRect(x, y, 1, 1);
     }

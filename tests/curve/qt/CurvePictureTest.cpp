@@ -485,7 +485,8 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAtItsEdgesAndCorners) {
 
 // In either blink phase every label stands apart from the marker's ring,
 // the grid, the 0 dB row and the curves by dark pixels: each pixel that
-// borders a letter without being one is dark.
+// borders a letter without being one is dark, and so is every gap between
+// a word's letters, so no line runs through the word.
 TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
   constexpr EdgeCase kCases[] = {
       {"-24 dB", 7, 1000.0f, kGainCodeMin},     {"+8 dB", 7, 1000.0f, 330},
@@ -511,10 +512,19 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
         ASSERT_EQ(*found, at) << text.toStdString();
         double brightest = 0;
         QPoint where;
-        for (int y = 1; y + 1 < m.alpha.height(); ++y)
+        for (int y = 1; y + 1 < m.alpha.height(); ++y) {
+          // No line runs through the word: its rows are dark from its first
+          // letter to its last.
+          int first = m.alpha.width();
+          int last = -1;
+          for (int x = 0; x < m.alpha.width(); ++x)
+            if (m.At(x, y) >= 64) {
+              first = std::min(first, x);
+              last = x;
+            }
           for (int x = 1; x + 1 < m.alpha.width(); ++x) {
             if (m.At(x, y) != 0) continue;
-            bool borders = false;
+            bool borders = x > first && x < last;
             for (int dy = -1; dy <= 1; ++dy)
               for (int dx = -1; dx <= 1; ++dx) borders |= m.At(x + dx, y + dy) >= 64;
             const QPoint f = QPoint(x, y) - m.origin + at;
@@ -524,6 +534,7 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
               where = f;
             }
           }
+        }
         EXPECT_LE(brightest, 40) << '"' << text.toStdString() << "\": a pixel of " << brightest
                                  << " beside its letters at " << where.x() << ", " << where.y();
       }
