@@ -113,19 +113,46 @@ TEST(TitleStrip, EndsInThePlatesRightEndAtEveryWidth) {
   }
 }
 
-// The rows of light ink (text) in a rectangle of a capture: first and last.
-std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
+// The first and last rows of a rectangle that hold a pixel for which
+// marked(x, y) holds; -1 for none.
+template <typename Marked>
+std::pair<int, int> RowsWhere(const QRect& r, Marked marked) {
   int top = -1;
   int bottom = -1;
   for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      if (std::min({c.red(), c.green(), c.blue()}) > 128) {
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (marked(x, y)) {
         if (top < 0) top = y;
         bottom = y;
+        break;
       }
-    }
   return {top, bottom};
+}
+
+// The rows of light ink (text) in a rectangle of a capture: first and last.
+std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
+  return RowsWhere(r, [&](int x, int y) {
+    const QColor c = shot.pixelColor(x, y);
+    return std::min({c.red(), c.green(), c.blue()}) > 128;
+  });
+}
+
+// Rows in a rectangle of a capture with any pixel whose brightest channel
+// exceeds v.
+std::pair<int, int> LightRows(const QImage& shot, const QRect& r, int v) {
+  return RowsWhere(r, [&](int x, int y) {
+    const QColor c = shot.pixelColor(x, y);
+    return std::max({c.red(), c.green(), c.blue()}) > v;
+  });
+}
+
+// The main window shown at its default size, 980 x 800.
+FrmEQ& ShownAtDefaultSize(ConsoleRig& rig) {
+  FrmEQ& w = rig.W();
+  w.resize(980, 800);
+  w.show();
+  QCoreApplication::processEvents();
+  return w;
 }
 
 // Every word of the bottom bar stands on one baseline, the link state's
@@ -133,10 +160,7 @@ std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
 // the middle of their frame.
 TEST(BottomBar, EveryLabelOnOneBaselineAndTheMenuWordsCentredInTheirFrame) {
   auto rig = std::make_unique<ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  w.show();
-  QCoreApplication::processEvents();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
   const auto inWindow = [&](const QWidget* c, QRect r) {
     return QRect(c->mapTo(&w, r.topLeft()), r.size());
   };
@@ -189,48 +213,13 @@ std::pair<int, int> PaintedRows(QWidget& window, QWidget& control) {
   const QImage without = window.grab().toImage();
   control.show();
   QCoreApplication::processEvents();
-  const QRect r(control.mapTo(&window, QPoint()), control.size());
-  int top = -1;
-  int bottom = -1;
-  for (int y = std::max(r.top(), 0); y <= std::min(r.bottom(), with.height() - 1); ++y)
-    for (int x = std::max(r.left(), 0); x <= std::min(r.right(), with.width() - 1); ++x)
-      if (with.pixel(x, y) != without.pixel(x, y)) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
-      }
-  return {top, bottom};
+  const QRect r = QRect(control.mapTo(&window, QPoint()), control.size()) & with.rect();
+  return RowsWhere(r, [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); });
 }
 
 // Rows of an image that hold any painted pixel.
 std::pair<int, int> OpaqueRows(const QImage& image) {
-  int top = -1;
-  int bottom = -1;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > 0) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
-      }
-  return {top, bottom};
-}
-
-// Rows in a rectangle of a capture with any pixel whose brightest channel
-// exceeds v.
-std::pair<int, int> LightRows(const QImage& shot, const QRect& r, int v) {
-  int top = -1;
-  int bottom = -1;
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      if (std::max({c.red(), c.green(), c.blue()}) > v) {
-        if (top < 0) top = y;
-        bottom = y;
-        break;
-      }
-    }
-  return {top, bottom};
+  return RowsWhere(image.rect(), [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 0; });
 }
 
 // The link state's badge stands in the bottom bar as high as the buttons
@@ -238,10 +227,7 @@ std::pair<int, int> LightRows(const QImage& shot, const QRect& r, int v) {
 // of its three states.
 TEST(BottomBar, LinkBadgeAsHighAsTheButtonsItsOutlineWholeItsLampAndWordsCentred) {
   auto rig = std::make_unique<ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  w.show();
-  QCoreApplication::processEvents();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
   const auto button = PaintedRows(w, *w.cmdByPass);
   ASSERT_EQ(button, std::make_pair(769, 790));
   const int images[] = {361, 362, 359};
@@ -287,10 +273,7 @@ TEST(BottomBar, LinkBadgeAsHighAsTheButtonsItsOutlineWholeItsLampAndWordsCentred
 // store buttons, which are as large as the bottom bar's captions.
 TEST(TitleStrip, EveryWordOnOneBaselineAndTheButtonWordsAsLargeAsTheBottomBars) {
   auto rig = std::make_unique<ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  w.show();
-  QCoreApplication::processEvents();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
   const QImage shot = w.grab().toImage();
   const auto strip = [&](int left, int right) {
     return QRect(w.Picture2->mapTo(&w, QPoint(left, 1)), QSize(right - left, 28));
