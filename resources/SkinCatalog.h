@@ -189,7 +189,7 @@ inline constexpr std::array kSkinRows = {
   SkinImageRow{385, 387, 104, 33, SkinRole::PageTab, SkinTone::Locked,
                "\xe8\xaf\x9d\xe7\xad\x92" "3|SURR|REC"},
   SkinImageRow{388, 388, 16, 16, SkinRole::Indicator, SkinTone::Grey, ""},
-  SkinImageRow{389, 392, 37, 21, SkinRole::PushButton, SkinTone::Pair, "RECALL|RECALL|SAVE|SAVE"},
+  SkinImageRow{389, 392, 37, 21, SkinRole::PushButton, SkinTone::Pair, "Recall|Recall|Save|Save"},
   SkinImageRow{393, 393, 52, 19, SkinRole::ComboFrame, SkinTone::Normal, ""},
   SkinImageRow{394, 394, 16, 19, SkinRole::ComboArrow, SkinTone::Normal, ""},
 };

@@ -31,16 +31,6 @@ KeyPreview::~KeyPreview() {
   if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
 }
 
-KeyPreview::Press KeyPreview::PressOf(const QKeyEvent& event) {
-  return Press{event.key(),
-               event.modifiers(),
-               event.text(),
-               event.isAutoRepeat(),
-               event.timestamp(),
-               event.nativeScanCode(),
-               event.nativeVirtualKey()};
-}
-
 bool KeyPreview::Owns(const QWidget* widget) const {
   for (const QWidget* w = widget; w; w = w->parentWidget()) {
     if (w == &window_) return true;
@@ -50,10 +40,6 @@ bool KeyPreview::Owns(const QWidget* widget) const {
       return false;
   }
   return false;
-}
-
-bool KeyPreview::Climbing(const QKeyEvent& event, const QWidget* widget) const {
-  return climbing_ && widget == nextStop_ && *climbing_ == PressOf(event);
 }
 
 void KeyPreview::Preview(const QKeyEvent& event, const QWidget& widget) {
@@ -70,16 +56,16 @@ void KeyPreview::Preview(const QKeyEvent& event, const QWidget& widget) {
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
-    climbing_.reset();
+    nextStop_ = nullptr;
     return false;
   }
   auto* widget = static_cast<QWidget*>(watched);
   const auto& key = static_cast<const QKeyEvent&>(*event);
-  if (Climbing(key, widget)) {
+  if (nextStop_ && widget == nextStop_) {
     nextStop_ = widget->isWindow() ? nullptr : widget->parentWidget();
     return false;
   }
-  climbing_.reset();
+  nextStop_ = nullptr;
   QWidget* first = FirstKeyReceiver();
   if (widget != (first ? first : &window_) || !Owns(widget)) return false;
   const QPointer<KeyPreview> alive(this);
@@ -89,7 +75,6 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
   // the preview is over, so that is when the climb starts to count.
   Preview(key, *widget);
   if (!alive || !stop) return false;
-  climbing_ = PressOf(key);
   nextStop_ = widget->isWindow() ? nullptr : widget->parentWidget();
   return false;
 }

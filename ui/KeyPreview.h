@@ -5,7 +5,6 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
-#include <optional>
 
 class QKeyEvent;
 
@@ -28,29 +27,16 @@ class KeyPreview : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // What a press is, as the desktop reported it.
-  struct Press {
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-    bool autoRepeat = false;
-    quint64 timestamp = 0;
-    quint32 scanCode = 0;
-    quint32 virtualKey = 0;
-    bool operator==(const Press&) const = default;
-  };
-  static Press PressOf(const QKeyEvent& event);
-
   bool Owns(const QWidget* widget) const;
-  bool Climbing(const QKeyEvent& event, const QWidget* widget) const;
   void Preview(const QKeyEvent& event, const QWidget& widget);
 
   QWidget& window_;
   std::function<void(QChar)> onKey_;
-  // The press last previewed and the stop it climbs to next. Qt passes a
-  // press nobody used from a control to its parents in one go, with
-  // nothing else delivered in between; any other event ends the climb.
-  std::optional<Press> climbing_;
+  // The stop the press last previewed climbs to next, while it climbs. Qt
+  // passes a press nobody used from a control to its parents in one go,
+  // with nothing else delivered in between: a press there is that press.
+  // Any other event ends the climb, and a new press always comes after
+  // others (its shortcut override first), so it is previewed afresh.
   QPointer<QWidget> nextStop_;
 };
 

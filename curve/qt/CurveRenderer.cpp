@@ -130,16 +130,74 @@ void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour,
 }
 
 // The labels stand where the marker's ring and glow, the 0 dB line and the
-// total's line are brightest: a dark rim a pixel wide around every letter
-// keeps them apart from whatever lies under them.
-void CurveRenderer::Label(QPainter& g, const QString& text, int x, int y) {
-  for (int dy = -1; dy <= 1; ++dy) {
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (dx != 0 || dy != 0)
-        Text(g, text, kLabelRim, static_cast<float>(x + dx), static_cast<float>(y + dy));
+// total's line are brightest: an opaque dark rim, every pixel that touches
+// a letter, keeps each letter apart from whatever lies under it, and every
+// row of the word is dark from its first letter to its last, so no line
+// runs through a word. A label's picture is drawn once per text.
+const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
+  if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
+  // Room around the ink for the faintest edge pixels and the rim.
+  constexpr int kMargin = 4;
+  const QRect room = draw_.TextInk(text, 12).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+  QImage letters(room.size(), QImage::Format_ARGB32_Premultiplied);
+  letters.fill(Qt::transparent);
+  {
+    QPainter g(&letters);
+    Text(g, text, kLabelText, static_cast<float>(-room.left()), static_cast<float>(-room.top()));
+  }
+  QImage art(room.size(), QImage::Format_ARGB32_Premultiplied);
+  art.fill(Qt::transparent);
+  const auto ink = [&](int x, int y) {
+    return letters.valid(x, y) && qAlpha(letters.pixel(x, y)) > 0;
+  };
+  QRect used;
+  for (int y = 0; y < art.height(); ++y) {
+    int first = art.width();
+    int last = -1;
+    for (int x = 0; x < art.width(); ++x) {
+      if (!ink(x, y)) continue;
+      first = std::min(first, x);
+      last = x;
+    }
+    for (int x = 0; x < art.width(); ++x) {
+      bool dark = x >= first && x <= last;
+      for (int dy = -1; dy <= 1 && !dark; ++dy)
+        for (int dx = -1; dx <= 1 && !dark; ++dx) dark = ink(x + dx, y + dy);
+      if (!dark) continue;
+      art.setPixel(x, y, Argb(kLabelRim).rgba());
+      used |= QRect(x, y, 1, 1);
     }
   }
-  Text(g, text, kLabelText, static_cast<float>(x), static_cast<float>(y));
+  {
+    QPainter g(&art);
+    g.drawImage(0, 0, letters);
+  }
+  if (labels_.size() > 256) labels_.clear();  // a band shows three texts at a time
+  return *labels_.insert(text, LabelArt{art.copy(used), room.topLeft() + used.topLeft()});
+}
+
+QRect CurveRenderer::LabelArea(const QString& text, QPoint at) {
+  const LabelArt& art = LabelOf(text);
+  return QRect(at + art.origin, art.image.size());
+}
+
+void CurveRenderer::Label(QPainter& g, const QString& text, QPoint at) {
+  const LabelArt& art = LabelOf(text);
+  g.drawImage(at + art.origin, art.image);
+}
+
+// Labels placed as a group, moved inward as one where a letter or its rim
+// would leave the picture.
+void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels) {
+  QRect area;
+  for (const auto& [text, at] : labels) area |= LabelArea(text, at);
+  const QRect picture = surfaces_.FrameDC.rect();
+  QPoint shift;
+  if (area.right() > picture.right()) shift.rx() = picture.right() - area.right();
+  if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
+  if (area.bottom() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
+  if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
+  for (const auto& [text, at] : labels) Label(g, text, at + shift);
 }
 
 void CurveRenderer::Image(QPainter& g, int id, float x, float y, int w, int h) {
@@ -408,17 +466,22 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
   if (s.Kind == kKindEqBand) {
     if (s.Bypass != kFalse) return;
     const std::int32_t q = s.QType == kShapePeaking ? s.Q : s.SQ;
-    Label(g, hz, xs + 15, y - 16);
-    Label(g, QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
-          xs + 15, y - 4);
-    Label(g, QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), xs + 15, y + 8);
-  } else if (s.Freq == 0) {
-    Label(g, QStringLiteral("OFF"), xs - 10, y - 22);
-  } else if (s.Freq == kFreqIndexMax) {
-    Label(g, QStringLiteral("OFF"), xs + 60, y - 25);
-  } else {
-    Label(g, hz, x - 15, y - 22);
+    const std::pair<QString, QPoint> lines[] = {
+        {hz, {xs + 15, y - 16}},
+        {QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
+         {xs + 15, y - 4}},
+        {QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), {xs + 15, y + 8}}};
+    Labels(g, lines);
+    return;
   }
+  std::pair<QString, QPoint> label;
+  if (s.Freq == 0)
+    label = {QStringLiteral("OFF"), {xs - 10, y - 22}};
+  else if (s.Freq == kFreqIndexMax)
+    label = {QStringLiteral("OFF"), {xs + 60, y - 25}};
+  else
+    label = {hz, {x - 15, y - 22}};
+  Labels(g, {&label, 1});
 }
 
 bool CurveRenderer::StampShown() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QPolygonF>
 #include <QRect>
 #include <QString>
@@ -8,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "curve/CurveDrawing.h"
@@ -32,7 +36,7 @@ class CurveRenderer : public CurveDrawing {
   static constexpr std::uint32_t kLockedPen = 0xFF828282;
   static constexpr std::uint32_t kLabelText = 0xB0FFFFFF;
   // The dark rim around every letter of a label.
-  static constexpr std::uint32_t kLabelRim = 0xC0000000;
+  static constexpr std::uint32_t kLabelRim = 0xFF000000;
   static constexpr std::uint32_t kBandAlpha = 0x70;
   static constexpr int kBackgroundImage = 303;
   static constexpr int kSelectedMarker = 325;
@@ -112,8 +116,17 @@ class CurveRenderer : public CurveDrawing {
   void DrawLabels(QPainter& g, int x, int y);
   void DrawStamp(QPainter& g);
   void Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y);
-  // A label of the selected band, legible over markers, lines and fills.
-  void Label(QPainter& g, const QString& text, int x, int y);
+  // A label of the selected band, legible over markers, lines and fills:
+  // its text drawn at `at`, with its rim.
+  struct LabelArt {
+    QImage image;
+    QPoint origin;  // the image's top left, from the point the text is drawn at
+  };
+  const LabelArt& LabelOf(const QString& text);
+  QRect LabelArea(const QString& text, QPoint at);
+  void Label(QPainter& g, const QString& text, QPoint at);
+  // Labels that keep together, inside the picture.
+  void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels);
   void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);
 
   CurveModule& curve_;
@@ -132,6 +145,7 @@ class CurveRenderer : public CurveDrawing {
     QImage pixels;
   };
   std::array<BlinkSquare, 2> blinkSquares_;
+  QHash<QString, LabelArt> labels_;
 };
 
 }  // namespace brelix

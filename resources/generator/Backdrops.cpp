@@ -1,6 +1,7 @@
 #include "resources/generator/Backdrops.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -64,15 +65,21 @@ QImage TitleBackdrop() {
   p.setPen(QPen(kFrame, 1));
   p.setBrush(g);
   p.drawRoundedRect(QRectF(0.5, 0.5, 975, 29), 4, 4);
-  p.setFont(CaptionFont(12, true));
+  const QFont font = CaptionFont(12, true);
+  const QFontMetricsF metrics(font);
+  p.setFont(font);
   p.setPen(kCaption);
-  // Each caption stands left of what it names.
+  // Each caption stands left of what it names, its letters ending on the
+  // strip's row 20 like the words of the mode display and of the recall
+  // and store buttons.
+  constexpr qreal kBaseline = 21;
   const struct {
     const char* text;
     int right;
   } kLabels[] = {{"Preset", 64}, {"Music", 258}, {"Mic", 508}, {"Eff", 760}};
   for (const auto& l : kLabels) {
-    p.drawText(QRect(l.right - 60, 0, 60, 30), Qt::AlignRight | Qt::AlignVCenter, l.text);
+    const QString text = QString::fromLatin1(l.text);
+    p.drawText(QPointF(l.right - metrics.horizontalAdvance(text), kBaseline), text);
   }
   return img;
 }

@@ -59,12 +59,18 @@ int CaptionFont::Fitting(const QString& text, qreal width, std::initializer_list
 void CaptionFont::DrawCentred(QPainter& p, const QString& text, const QRectF& box, int pixels,
                               const QColor& colour, int stretch) {
   if (text.isEmpty()) return;
+  const QFontMetricsF m(At(pixels, stretch));
+  const qreal baseline = HasWideGlyphs(text)
+                             ? std::round(box.center().y() - m.tightBoundingRect(text).center().y())
+                             : std::round(box.center().y() + m.capHeight() / 2);
+  DrawOnBaseline(p, text, box.center().x(), baseline, pixels, colour, stretch);
+}
+
+void CaptionFont::DrawOnBaseline(QPainter& p, const QString& text, qreal centreX, qreal baseline,
+                                 int pixels, const QColor& colour, int stretch) {
+  if (text.isEmpty()) return;
   const QFont font = At(pixels, stretch);
-  const QFontMetricsF m(font);
-  const QRectF ink = m.tightBoundingRect(text);
-  const qreal x = std::round(box.center().x() - ink.center().x());
-  const qreal baseline = HasWideGlyphs(text) ? std::round(box.center().y() - ink.center().y())
-                                             : std::round(box.center().y() + m.capHeight() / 2);
+  const qreal x = std::round(centreX - QFontMetricsF(font).tightBoundingRect(text).center().x());
   p.save();
   p.setFont(font);
   p.setPen(colour);

@@ -34,6 +34,10 @@ class CaptionFont {
   // (by the ink for Chinese), snapped to whole pixels.
   static void DrawCentred(QPainter& p, const QString& text, const QRectF& box, int pixels,
                           const QColor& colour, int stretch = 100);
+  // Centred on centreX by the ink, the letters standing on baseline (their
+  // last row is the one above it).
+  static void DrawOnBaseline(QPainter& p, const QString& text, qreal centreX, qreal baseline,
+                             int pixels, const QColor& colour, int stretch = 100);
   // With the top of the capitals at (x, top).
   static void Draw(QPainter& p, const QString& text, qreal x, qreal top, int pixels,
                    const QColor& colour);

@@ -408,6 +408,13 @@ void DrawKnobPlate(QPainter& p, const SkinImageEntry& s) {
   }
 }
 
+// The title strip's words end on its row 20; the recall and store buttons
+// stand at its row 8, so their words end on their row 12 (baseline 13).
+constexpr int kTitleButtonBaseline = 13;
+constexpr int kTitleButtonSize = CaptionFont::kMedium;
+
+bool InTitleStrip(const SkinImageEntry& s) { return s.id >= 389 && s.id <= 392; }
+
 void DrawPushButton(QPainter& p, const SkinImageEntry& s) {
   const bool grey = s.tone == SkinTone::Grey;
   const bool lit = !grey && (IsSecond(s) || s.id == 380 || s.id == 381);
@@ -424,6 +431,13 @@ void DrawPushButton(QPainter& p, const SkinImageEntry& s) {
   // narrow buttons; a word keeps at least 4 pixels at both ends, narrowed
   // where it needs to. A lone sign is larger.
   const QString text = Label(s);
+  if (InTitleStrip(s)) {
+    // The recall and store buttons stand at row 8 of the title strip: their
+    // words end on its baseline, at the bottom bar's size.
+    CaptionFont::DrawOnBaseline(p, text, s.width / 2.0, kTitleButtonBaseline, kTitleButtonSize,
+                                ink);
+    return;
+  }
   const int size = text.size() == 1 ? 16
                    : s.width >= 60  ? CaptionFont::kMedium
                                     : CaptionFont::kSmall;
@@ -571,18 +585,21 @@ void DrawVeil(QPainter& p, const SkinImageEntry& s) {
 }
 
 void DrawStatus(QPainter& p, const SkinImageEntry& s) {
-  Plate(p, QRectF(0, 0, s.width, s.height), 3, QColor(0x0b, 0x0d, 0x10), QColor(0x13, 0x16, 0x1a),
-        kEdge);
   const QString text = Label(s);
   if (s.width < 100) {  // the mode display
+    Plate(p, QRectF(0, 0, s.width, s.height), 3, QColor(0x0b, 0x0d, 0x10), QColor(0x13, 0x16, 0x1a),
+          kEdge);
     CaptionFont::DrawCentred(p, text, QRectF(0, 0, s.width, s.height), CaptionFont::kMedium,
                              kBlueLight);
     return;
   }
-  // The badge stands in the bottom bar beside buttons 22 rows high: its
-  // lamp and words are centred on their rows, so the words share the
-  // buttons' baseline.
+  // The link badge stands in the bottom bar, 25 rows high, beside buttons
+  // 22 rows high: its plate is as high as they are, with the rows below it
+  // left clear, and its lamp and words are centred on it, so the words
+  // share the buttons' baseline.
   constexpr qreal kBarButtonHeight = 22;
+  Plate(p, QRectF(0, 0, s.width, kBarButtonHeight), 3, QColor(0x0b, 0x0d, 0x10),
+        QColor(0x13, 0x16, 0x1a), kEdge);
   QColor dot = kGreyLight;
   if (s.tone == SkinTone::Pair) dot = s.offset == 0 ? kOrange : QColor(0x4c, 0xd9, 0x64);
   DrawRoundLight(p, QPointF(13, kBarButtonHeight / 2), 5, dot, dot.darker(170));

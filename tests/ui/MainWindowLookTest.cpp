@@ -113,19 +113,46 @@ TEST(TitleStrip, EndsInThePlatesRightEndAtEveryWidth) {
   }
 }
 
-// The rows of light ink (text) in a rectangle of a capture: first and last.
-std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
+// The first and last rows of a rectangle that hold a pixel for which
+// marked(x, y) holds; -1 for none.
+template <typename Marked>
+std::pair<int, int> RowsWhere(const QRect& r, Marked marked) {
   int top = -1;
   int bottom = -1;
   for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) {
-      const QColor c = shot.pixelColor(x, y);
-      if (std::min({c.red(), c.green(), c.blue()}) > 128) {
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (marked(x, y)) {
         if (top < 0) top = y;
         bottom = y;
+        break;
       }
-    }
   return {top, bottom};
+}
+
+// The rows of light ink (text) in a rectangle of a capture: first and last.
+std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
+  return RowsWhere(r, [&](int x, int y) {
+    const QColor c = shot.pixelColor(x, y);
+    return std::min({c.red(), c.green(), c.blue()}) > 128;
+  });
+}
+
+// Rows in a rectangle of a capture with any pixel whose brightest channel
+// exceeds v.
+std::pair<int, int> LightRows(const QImage& shot, const QRect& r, int v) {
+  return RowsWhere(r, [&](int x, int y) {
+    const QColor c = shot.pixelColor(x, y);
+    return std::max({c.red(), c.green(), c.blue()}) > v;
+  });
+}
+
+// The main window shown at its default size, 980 x 800.
+FrmEQ& ShownAtDefaultSize(ConsoleRig& rig) {
+  FrmEQ& w = rig.W();
+  w.resize(980, 800);
+  w.show();
+  QCoreApplication::processEvents();
+  return w;
 }
 
 // Every word of the bottom bar stands on one baseline, the link state's
@@ -133,10 +160,7 @@ std::pair<int, int> InkRows(const QImage& shot, const QRect& r) {
 // the middle of their frame.
 TEST(BottomBar, EveryLabelOnOneBaselineAndTheMenuWordsCentredInTheirFrame) {
   auto rig = std::make_unique<ConsoleRig>();
-  FrmEQ& w = rig->W();
-  w.resize(980, 800);
-  w.show();
-  QCoreApplication::processEvents();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
   const auto inWindow = [&](const QWidget* c, QRect r) {
     return QRect(c->mapTo(&w, r.topLeft()), r.size());
   };
@@ -179,6 +203,113 @@ TEST(BottomBar, EveryLabelOnOneBaselineAndTheMenuWordsCentredInTheirFrame) {
     EXPECT_LE(std::abs(above - below), 1) << above << " clear rows above, " << below << " below";
   }
   EXPECT_TRUE(w.grab().toImage().save(ShotPath("bottom_bar.png")));
+}
+
+// Rows a control paints in the window: those that change when it hides.
+std::pair<int, int> PaintedRows(QWidget& window, QWidget& control) {
+  const QImage with = window.grab().toImage();
+  control.hide();
+  QCoreApplication::processEvents();
+  const QImage without = window.grab().toImage();
+  control.show();
+  QCoreApplication::processEvents();
+  const QRect r = QRect(control.mapTo(&window, QPoint()), control.size()) & with.rect();
+  return RowsWhere(r, [&](int x, int y) { return with.pixel(x, y) != without.pixel(x, y); });
+}
+
+// Rows of an image that hold any painted pixel.
+std::pair<int, int> OpaqueRows(const QImage& image) {
+  return RowsWhere(image.rect(), [&](int x, int y) { return qAlpha(image.pixel(x, y)) > 0; });
+}
+
+// The link state's badge stands in the bottom bar as high as the buttons
+// beside it, its outline whole, its lamp and words in its middle, in each
+// of its three states.
+TEST(BottomBar, LinkBadgeAsHighAsTheButtonsItsOutlineWholeItsLampAndWordsCentred) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
+  const auto button = PaintedRows(w, *w.cmdByPass);
+  ASSERT_EQ(button, std::make_pair(769, 790));
+  const int images[] = {361, 362, 359};
+  for (const int state : {0, 1, 2}) {
+    SCOPED_TRACE(testing::Message() << "link state " << state);
+    w.cmdConnectStatus->SetValue(state);
+    QCoreApplication::processEvents();
+    const auto [top, bottom] = PaintedRows(w, *w.cmdConnectStatus);
+    EXPECT_EQ(top, button.first);
+    EXPECT_EQ(bottom, button.second);
+    // Whole: every row the badge's picture paints shows in the window.
+    const QImage* picture = w.Gdi().Images().Image(images[state]);
+    ASSERT_NE(picture, nullptr);
+    const auto [pictureTop, pictureBottom] = OpaqueRows(*picture);
+    EXPECT_EQ(pictureBottom - pictureTop, bottom - top) << "rows cut off by the bar";
+    const QImage shot = w.grab().toImage();
+    const QPoint at = w.cmdConnectStatus->mapTo(&w, QPoint());
+    const int middle = picture->width() / 2;
+    EXPECT_EQ(shot.pixel(at.x() + middle, bottom) | 0xFF000000u,
+              picture->pixel(middle, pictureBottom) | 0xFF000000u)
+        << "the bottom outline";
+    // Inside the outline: the lamp at the left, the words right of it.
+    const QRect inside(at.x() + 1, top + 1, picture->width() - 2, bottom - top - 1);
+    const auto lamp = LightRows(shot, QRect(at.x() + 6, inside.top(), 15, inside.height()), 80);
+    const auto words =
+        InkRows(shot, QRect(at.x() + 22, inside.top(), picture->width() - 25, inside.height()));
+    ASSERT_GE(lamp.first, 0);
+    ASSERT_GE(words.first, 0);
+    EXPECT_LE(std::abs((lamp.first - inside.top()) - (inside.bottom() - lamp.second)), 1)
+        << "lamp rows " << lamp.first << "-" << lamp.second;
+    EXPECT_LE(std::abs((words.first - inside.top()) - (inside.bottom() - words.second)), 1)
+        << "word rows " << words.first << "-" << words.second;
+  }
+  EXPECT_TRUE(w.grab()
+                  .toImage()
+                  .copy(0, 760, 420, 40)
+                  .scaled(1680, 160)
+                  .save(ShotPath("bottom_bar_link_badge_x4.png")));
+}
+
+// The title strip's words stand on one baseline: the captions Preset,
+// Music, Mic and Eff, the mode shown and the words of the recall and
+// store buttons, which are as large as the bottom bar's captions.
+TEST(TitleStrip, EveryWordOnOneBaselineAndTheButtonWordsAsLargeAsTheBottomBars) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = ShownAtDefaultSize(*rig);
+  const QImage shot = w.grab().toImage();
+  const auto strip = [&](int left, int right) {
+    return QRect(w.Picture2->mapTo(&w, QPoint(left, 1)), QSize(right - left, 28));
+  };
+  const auto words = [&](const QWidget* b) {
+    return QRect(b->mapTo(&w, QPoint(3, 2)), b->size() - QSize(6, 4));
+  };
+  const struct {
+    const char* name;
+    QRect area;
+  } labels[] = {
+      // The captions, between the controls left of them and what they name.
+      {"Preset", strip(2, w.cmdPreShow->x())},
+      {"Music", strip(w.cmdSaveDevice->geometry().right() + 1, w.MyScrollBar[0]->x())},
+      {"Mic", strip(w.SingleMute[0]->geometry().right() + 1, w.MyScrollBar[1]->x())},
+      {"Eff", strip(w.SingleMute[1]->geometry().right() + 1, w.MyScrollBar[2]->x())},
+      {"the mode", words(w.cmdPreShow)},
+      {"recall", words(w.cmdLoad)},
+      {"store", words(w.cmdSaveDevice)},
+  };
+  const int baseline = LightRows(shot, labels[0].area, 128).second;
+  ASSERT_GT(baseline, 0);
+  for (const auto& l : labels) {
+    const auto [top, bottom] = LightRows(shot, l.area, 128);
+    ASSERT_GE(top, 0) << l.name;
+    EXPECT_EQ(bottom, baseline) << l.name;
+  }
+  const auto bar =
+      InkRows(shot, QRect(w.cmdReset->mapTo(&w, QPoint(3, 2)), w.cmdReset->size() - QSize(6, 4)));
+  for (const QWidget* b : {w.cmdLoad, w.cmdSaveDevice}) {
+    const auto [top, bottom] = LightRows(shot, words(b), 128);
+    EXPECT_GE(bottom - top, bar.second - bar.first)
+        << "rows " << top << "-" << bottom << " against the bottom bar's " << bar.first << "-"
+        << bar.second;
+  }
+  EXPECT_TRUE(shot.copy(0, 0, 490, 34).scaled(1960, 136).save(ShotPath("title_strip_x4.png")));
 }
 
 // Offline, before any click: the key, the input, the fader mutes, the

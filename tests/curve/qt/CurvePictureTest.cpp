@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "curve/qt/CurveWidget.h"
@@ -340,6 +343,203 @@ TEST(CurvePicture, LabelsStandOutOverTheMarkerAndTheLines) {
     p.widget->Redraw();
     EXPECT_GE(LegibleShare(p.Frame(), p.draw, "OFF", x - 10, y - 22, 60), 0.98) << "OFF";
     if (!phase) p.Save("curve_high_pass_off.png");
+  }
+}
+
+// A label's letters as the picture draws them, alone: the coverage of each
+// pixel around the point the text is drawn at.
+struct LetterMask {
+  QImage alpha;
+  QPoint origin;  // where the text's drawing point lies in alpha
+  int At(int x, int y) const { return alpha.rect().contains(x, y) ? qAlpha(alpha.pixel(x, y)) : 0; }
+};
+
+LetterMask MaskOf(GdiDraw& draw, const QString& text) {
+  LetterMask m{QImage(400, 80, QImage::Format_ARGB32), QPoint(100, 30)};
+  m.alpha.fill(Qt::transparent);
+  QPainter g(&m.alpha);
+  draw.DrawSkinText(g, text, 0xFFFFFFFF, QString("%1,%2").arg(m.origin.x()).arg(m.origin.y()), 0,
+                    12);
+  return m;
+}
+
+// A label's light letter ink: light, colourless and not in the layer of
+// lines under the markers and labels.
+bool LabelInk(const QImage& frame, const QImage& lines, int x, int y) {
+  const QRgb c = frame.pixel(x, y);
+  const int lo = std::min({qRed(c), qGreen(c), qBlue(c)});
+  const int hi = std::max({qRed(c), qGreen(c), qBlue(c)});
+  return c != lines.pixel(x, y) && lo >= 120 && hi - lo <= 40;
+}
+
+// Where the frame shows the whole label: the drawing point nearest to
+// `near` at which every solid letter pixel lies inside the picture and
+// shows label ink. None when no such point lies within reach, as when
+// letters fell off the picture's edge.
+std::optional<QPoint> FindLabel(const QImage& frame, const QImage& lines, const LetterMask& m,
+                                QPoint near, int reachX, int reachY) {
+  std::vector<QPoint> solid;
+  for (int y = 0; y < m.alpha.height(); ++y)
+    for (int x = 0; x < m.alpha.width(); ++x)
+      if (m.At(x, y) >= 224) solid.push_back(QPoint(x, y) - m.origin);
+  std::optional<QPoint> best;
+  for (int y = near.y() - reachY; y <= near.y() + reachY; ++y)
+    for (int x = near.x() - reachX; x <= near.x() + reachX; ++x) {
+      const bool whole = std::all_of(solid.begin(), solid.end(), [&](const QPoint& s) {
+        const QPoint at(x + s.x(), y + s.y());
+        return frame.rect().contains(at) && LabelInk(frame, lines, at.x(), at.y());
+      });
+      if (whole &&
+          (!best || (QPoint(x, y) - near).manhattanLength() < (*best - near).manhattanLength()))
+        best = QPoint(x, y);
+    }
+  return best;
+}
+
+QString ShortestText(float v) {
+  char buf[32];
+  return QString::fromLatin1(buf, std::to_chars(buf, buf + sizeof buf, v).ptr - buf);
+}
+
+// The selected band's labels as the picture writes them, each with the
+// point it is drawn at before any move away from an edge.
+std::vector<std::pair<QString, QPoint>> ExpectedLabels(PictureRig& p) {
+  const CurveGeometry& g = p.Geo();
+  const ValueScales& scales = p.rig.gv().Scales;
+  const BandInfo& b = p.rig.Band(p.rig.curve.Waves.Bands.SelBand);
+  const int x = static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(scales, b))));
+  const int y = b.Kind == kKindEqBand ? static_cast<int>(std::nearbyint(g.GainCodeToY(b.Value)))
+                                      : g.WaveZeroDbY;
+  const int xs = x > g.WaveRightX - 80 ? x - 70 : x;
+  const QString hz = ShortestText(BandFreqHz(scales, b)) + "Hz";
+  if (b.Kind == kKindEqBand) {
+    const int q = b.QType == kShapePeaking ? b.Q : b.SQ;
+    return {{hz, {xs + 15, y - 16}},
+            {QString::fromStdString(ValueScales::GainCodeToText(b.Value)) + "dB", {xs + 15, y - 4}},
+            {QString::fromStdString(scales.QIndexToText(q)) + " Q", {xs + 15, y + 8}}};
+  }
+  if (b.Freq == 0) return {{"OFF", {xs - 10, y - 22}}};
+  if (b.Freq == kFreqIndexMax) return {{"OFF", {xs + 60, y - 25}}};
+  return {{hz, {x - 15, y - 22}}};
+}
+
+struct EdgeCase {
+  const char* name;
+  int band;  // on the Mic page: 0-14 equaliser bands, 15 high-pass, 16 low-pass
+  float hz;
+  int gain;
+};
+
+// Every label of the selected band keeps all its letters inside the
+// picture wherever the marker is: at both ends of the frequency range, in
+// the corners, at every picture size and in both blink phases. A label
+// near an edge moves inward, and its lines move together.
+TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAtItsEdgesAndCorners) {
+  constexpr EdgeCase kCases[] = {
+      {"equaliser band, top left", 0, 19.7f, kGainCodeMax},
+      {"equaliser band, bottom left", 0, 19.7f, kGainCodeMin},
+      {"equaliser band, top right", 14, 20200.0f, kGainCodeMax},
+      {"equaliser band, bottom right", 14, 20200.0f, kGainCodeMin},
+      {"equaliser band, middle", 7, 1000.0f, kGainCodeZero},
+      {"high-pass at the lowest frequency", 15, 19.7f, 0},
+      {"high-pass at the highest frequency", 15, 20200.0f, 0},
+      {"high-pass off", 15, 10.0f, 0},
+      {"low-pass at the lowest frequency", 16, 19.7f, 0},
+      {"low-pass at 19400 Hz", 16, 19400.0f, 0},
+      {"low-pass at the highest frequency", 16, 20200.0f, 0},
+      {"low-pass off", 16, 20220.0f, 0},
+  };
+  // The picture at the smallest window, at 980 x 800 and enlarged.
+  const QSize kSizes[] = {{965, 165}, {965, 445}, {1385, 595}};
+  for (const QSize& size : kSizes) {
+    PictureRig p(kBlockMic, size.width(), size.height(), FlatSkin());
+    ASSERT_EQ(p.rig.Band(15).Kind, kKindHighPass);
+    ASSERT_EQ(p.rig.Band(16).Kind, kKindLowPass);
+    const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
+    for (const EdgeCase& c : kCases) {
+      p.Place(c.band, c.hz, c.gain);
+      for (const bool phase : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << size.width() << " x " << size.height()
+                                        << (phase ? ", large" : ", small") << " marker");
+        p.rig.gv().BlinkPhase = phase;
+        p.widget->Redraw();
+        const auto labels = ExpectedLabels(p);
+        std::optional<QPoint> shift;
+        for (const auto& [text, at] : labels) {
+          const auto found = FindLabel(p.Frame(), lines, MaskOf(p.draw, text), at, 120, 40);
+          EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
+          if (!found) continue;
+          // An equaliser band's three lines move as one.
+          if (!shift) shift = *found - at;
+          EXPECT_EQ(*found - at, *shift) << text.toStdString();
+        }
+        if (std::string(c.name) == "equaliser band, middle") {
+          EXPECT_EQ(shift, QPoint()) << "away from the edges a label stays where it is";
+        }
+      }
+      if (size.height() == 445 && c.band == 16 && c.hz == 19400.0f)
+        p.Save("curve_low_pass_19400Hz.png");
+    }
+  }
+}
+
+// In either blink phase every label stands apart from the marker's ring,
+// the grid, the 0 dB row and the curves by dark pixels: each pixel that
+// borders a letter without being one is dark, and so is every gap between
+// a word's letters, so no line runs through the word.
+TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
+  constexpr EdgeCase kCases[] = {
+      {"-24 dB", 7, 1000.0f, kGainCodeMin},     {"+8 dB", 7, 1000.0f, 330},
+      {"0 dB", 7, 1000.0f, kGainCodeZero},      {"-6 dB at 100 Hz", 3, 100.0f, 190},
+      {"high-pass at 1000 Hz", 15, 1000.0f, 0}, {"high-pass off", 15, 10.0f, 0},
+  };
+  PictureRig p(kBlockMic, 965, 445);
+  const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
+  const auto luma = [&](int x, int y) {
+    const QRgb c = p.Frame().pixel(x, y);
+    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
+  };
+  for (const EdgeCase& c : kCases) {
+    p.Place(c.band, c.hz, c.gain);
+    for (const bool phase : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.name << (phase ? ", large" : ", small") << " marker");
+      p.rig.gv().BlinkPhase = phase;
+      p.widget->Redraw();
+      for (const auto& [text, at] : ExpectedLabels(p)) {
+        const LetterMask m = MaskOf(p.draw, text);
+        const auto found = FindLabel(p.Frame(), lines, m, at, 4, 4);
+        ASSERT_TRUE(found) << text.toStdString();
+        ASSERT_EQ(*found, at) << text.toStdString();
+        double brightest = 0;
+        QPoint where;
+        for (int y = 1; y + 1 < m.alpha.height(); ++y) {
+          // No line runs through the word: its rows are dark from its first
+          // letter to its last.
+          int first = m.alpha.width();
+          int last = -1;
+          for (int x = 0; x < m.alpha.width(); ++x)
+            if (m.At(x, y) >= 64) {
+              first = std::min(first, x);
+              last = x;
+            }
+          for (int x = 1; x + 1 < m.alpha.width(); ++x) {
+            if (m.At(x, y) != 0) continue;
+            bool borders = x > first && x < last;
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) borders |= m.At(x + dx, y + dy) >= 64;
+            const QPoint f = QPoint(x, y) - m.origin + at;
+            if (!borders || !p.Frame().rect().contains(f)) continue;
+            if (luma(f.x(), f.y()) > brightest) {
+              brightest = luma(f.x(), f.y());
+              where = f;
+            }
+          }
+        }
+        EXPECT_LE(brightest, 40) << '"' << text.toStdString() << "\": a pixel of " << brightest
+                                 << " beside its letters at " << where.x() << ", " << where.y();
+      }
+      if (phase && c.gain == kGainCodeMin) p.Save("curve_labels_at_-24dB_large_marker.png");
+    }
   }
 }
 
