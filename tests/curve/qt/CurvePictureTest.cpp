@@ -543,6 +543,45 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
   }
 }
 
+// A label's picture is drawn once per text and kept. Frames drawn from the
+// kept pictures, after more labels than the store holds, equal frames of a
+// renderer that draws each label for the first time.
+TEST(CurvePicture, KeptLabelPicturesDrawTheFramesOfLabelsDrawnAnew) {
+  constexpr EdgeCase kCases[] = {
+      {"-24 dB", 7, 1000.0f, kGainCodeMin},      {"+8 dB", 7, 1000.0f, 330},
+      {"top right", 14, 20200.0f, kGainCodeMax}, {"bottom left", 0, 19.7f, kGainCodeMin},
+      {"high-pass at 1000 Hz", 15, 1000.0f, 0},  {"high-pass off", 15, 10.0f, 0},
+      {"low-pass at 19400 Hz", 16, 19400.0f, 0}, {"low-pass off", 16, 20220.0f, 0},
+  };
+  PictureRig kept(kBlockMic, 965, 445);
+  const ParamSlotTable factory = kept.rig.gv().ParamTable;
+  // Each case starts from the factory table, whatever the picture showed before.
+  const auto show = [&factory](PictureRig& p, const EdgeCase& c, bool phase) {
+    p.rig.gv().ParamTable = factory;
+    p.Place(c.band, c.hz, c.gain);
+    p.rig.link->pump.RunFor(2000);  // the fade is over
+    p.rig.gv().BlinkPhase = phase;
+    p.widget->Redraw();
+  };
+  // Every gain code of one band: its gain label alone has 361 texts.
+  for (int gain = kGainCodeMin; gain <= kGainCodeMax; ++gain) {
+    kept.Place(7, 1000.0f + static_cast<float>(gain), gain);
+    kept.widget->Redraw();
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const EdgeCase& c : kCases) {
+      for (const bool phase : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.name << (phase ? ", large" : ", small") << " marker, round " << round);
+        show(kept, c, phase);
+        PictureRig anew(kBlockMic, 965, 445);
+        show(anew, c, phase);
+        EXPECT_TRUE(kept.Frame() == anew.Frame());
+      }
+    }
+  }
+}
+
 TEST(CurvePicture, FadeAlphasAndTheirEnd) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
   p.Place(7, 1000.0f, 370);  // +12 dB: its fill reaches well above 0 dB
