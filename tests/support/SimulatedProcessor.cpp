@@ -73,7 +73,8 @@ std::optional<std::size_t> SimulatedProcessor::PageOffset(int block, int address
   if (block < 0 || block > 10 || DefaultPageBytes(block) == 0) return std::nullopt;
   const int lo = recordLayout_.lo[static_cast<std::size_t>(block)];
   const int hi = recordLayout_.hi[static_cast<std::size_t>(block)];
-  if (address < lo || address > hi || static_cast<std::size_t>(hi) >= recordLayout_.recordBytes.size())
+  if (address < lo || address > hi ||
+      static_cast<std::size_t>(hi) >= recordLayout_.recordBytes.size())
     return std::nullopt;
   std::size_t at = 0;
   for (int a = lo; a < address; ++a) at += recordLayout_.recordBytes[static_cast<std::size_t>(a)];
