@@ -16,16 +16,11 @@
 #include "link/Communications.h"
 #include "link/LinkSupervision.h"
 #include "link/LinkUi.h"
-#include "link/USB_Comm.h"
 #include "model/GlobalValue.h"
-#include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/RecordingTransferUi.h"
 #include "tests/support/ReplyFrames.h"
-#include "tests/support/SimulatedProcessor.h"
-#include "tests/support/SimulatedProcessorHid.h"
-#include "tests/support/VirtualClock.h"
-#include "tests/support/VirtualPump.h"
+#include "tests/support/SimulatedUsbBus.h"
 
 namespace brelix {
 namespace {
@@ -83,7 +78,7 @@ std::string Hex(std::span<const std::uint8_t> bytes) {
 // goes into one transcript, each line with its millisecond: output reports
 // on the wire, message boxes, link states and blink toggles. Large: create
 // it on the heap.
-class TickRig : private LinkUi {
+class TickRig : public SimulatedUsbBus, private LinkUi {
  public:
   TickRig(const Scenario& s, bool sleep) : scenario_(s) {
     model.InitParamTable();
@@ -100,10 +95,7 @@ class TickRig : private LinkUi {
     };
     supervision.SetDrawWaveFrame(
         [this] { Note(model.BlinkPhase ? "blink large" : "blink small"); });
-    At(s.usbStartMs, [this] {
-      usb.ReadProperties(
-          {true, 0, USB_Comm::IdText(settings.ProductID), USB_Comm::IdText(settings.VendorID)});
-    });
+    At(s.usbStartMs, [this] { OpenUsb(); });
     if (s.blinkStartMs) At(*s.blinkStartMs, [this] { model.BlinkTicks = 1; });
     if (s.keepAlivesStopMs)
       At(*s.keepAlivesStopMs, [this] { processor.SetAnswerKeepAlives(false); });
@@ -174,14 +166,6 @@ class TickRig : private LinkUi {
 
  public:
   GlobalValue model;
-  VirtualClock clock;
-  Scheduler scheduler{clock};
-  VirtualPump pump{clock, scheduler};
-  FakeHidBackend bus;
-  SimulatedProcessor processor{clock};
-  SimulatedProcessorHid hid{bus, processor, clock};
-  DeviceSettings settings;
-  USB_Comm usb{bus, scheduler, settings};
   RecordingNotifier notifier;
   Communications link{model, scheduler, pump, usb, notifier, *this, settings};
   RecordingTransferUi transferUi;

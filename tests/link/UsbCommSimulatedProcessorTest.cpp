@@ -5,10 +5,7 @@
 #include "link/CommandFrame.h"
 #include "link/ReplyParser.h"
 #include "link/USB_Comm.h"
-#include "tests/support/FakeHidBackend.h"
-#include "tests/support/SimulatedProcessor.h"
-#include "tests/support/SimulatedProcessorHid.h"
-#include "tests/support/VirtualPump.h"
+#include "tests/support/SimulatedUsbBus.h"
 
 namespace brelix {
 namespace {
@@ -44,26 +41,17 @@ Bytes Request(std::uint8_t command, std::uint8_t selector, std::uint8_t block, c
 
 // The whole path: frames, output reports, the simulated processor, input
 // reports, the reply parser.
-class UsbCommSimulatedProcessorTest : public ::testing::Test {
+class UsbCommSimulatedProcessorTest : public ::testing::Test, protected SimulatedUsbBus {
  protected:
   UsbCommSimulatedProcessorTest() {
     usb.SetDataArrival([this](std::span<const std::uint8_t> payload) {
       chunks.emplace_back(payload.begin(), payload.end());
       parser.Feed(payload, events);
     });
-    usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
-                        USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
+    OpenUsb();
     pump.RunFor(USB_Comm::kIdlePollIntervalMs);
   }
 
-  VirtualClock clock;
-  Scheduler scheduler{clock};
-  VirtualPump pump{clock, scheduler};
-  FakeHidBackend bus;
-  SimulatedProcessor processor{clock};
-  SimulatedProcessorHid hid{bus, processor, clock};
-  DeviceSettings settings;
-  USB_Comm usb{bus, scheduler, settings};
   ReplyParser parser;
   FrameRecorder events;
   std::vector<Bytes> chunks;

@@ -33,13 +33,11 @@
 #include "link/UndoRedo.h"
 #include "model/GlobalValue.h"
 #include "tests/soak/SoakSupport.h"
-#include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingLinkUi.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/RecordingTransferUi.h"
 #include "tests/support/SimulatedProcessor.h"
-#include "tests/support/SimulatedProcessorHid.h"
-#include "tests/support/VirtualPump.h"
+#include "tests/support/SimulatedUsbBus.h"
 
 namespace brelix {
 namespace {
@@ -66,7 +64,7 @@ class UndoClearing final : public UndoHistory {
 };
 
 // The console's non-window parts, wired as the console wires them.
-struct SoakConsole {
+struct SoakConsole : SimulatedUsbBus {
   explicit SoakConsole(std::uint32_t seed) : rng(seed) {
     ledger.Bind(link, model);
     model.InitParamTable();
@@ -74,8 +72,7 @@ struct SoakConsole {
     undoPtr = &undo;
     FillProcessorWithDefaults();
     processor.SetParamLayout(&layout);
-    usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
-                        USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
+    OpenUsb();
     curve.Attach(sliders, drawing);
     curve.Waves.SetPictureSize(700, 300);
     unplugTimer = scheduler.AddTimer(1, [this] { Unplug(); });
@@ -303,14 +300,6 @@ struct SoakConsole {
   GlobalValue model;
   // The processor's idea of where each parameter lives.
   GlobalValue layout;
-  VirtualClock clock;
-  Scheduler scheduler{clock};
-  VirtualPump pump{clock, scheduler};
-  FakeHidBackend bus;
-  SimulatedProcessor processor{clock};
-  SimulatedProcessorHid hid{bus, processor, clock};
-  DeviceSettings settings;
-  USB_Comm usb{bus, scheduler, settings};
   RecordingNotifier notifier;
   RecordingLinkUi linkUi;
   Communications link{model, scheduler, pump, usb, notifier, linkUi, settings};

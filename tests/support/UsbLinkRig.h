@@ -7,26 +7,21 @@
 #include "link/BusyScope.h"
 #include "link/Communications.h"
 #include "link/LinkSupervision.h"
-#include "link/USB_Comm.h"
 #include "model/GlobalValue.h"
-#include "tests/support/FakeHidBackend.h"
 #include "tests/support/RecordingLinkUi.h"
 #include "tests/support/RecordingNotifier.h"
 #include "tests/support/RecordingTransferUi.h"
-#include "tests/support/SimulatedProcessor.h"
-#include "tests/support/SimulatedProcessorHid.h"
-#include "tests/support/VirtualPump.h"
+#include "tests/support/SimulatedUsbBus.h"
 
 namespace brelix {
 
 // The device link as the console wires it: the USB control on the fake HID
 // bus with the simulated processor plugged in, the link, its tick and the
 // bulk transfers, on virtual time. Large: create it on the heap.
-struct UsbLinkRig {
+struct UsbLinkRig : SimulatedUsbBus {
   UsbLinkRig() {
     model.InitParamTable();
-    usb.ReadProperties({true, 0, USB_Comm::IdText(DeviceSettings::kDefaultProductId),
-                        USB_Comm::IdText(DeviceSettings::kDefaultVendorId)});
+    OpenUsb();
   }
 
   // Runs until the processor is online and its parameters have been read
@@ -51,14 +46,6 @@ struct UsbLinkRig {
   }
 
   GlobalValue model;
-  VirtualClock clock;
-  Scheduler scheduler{clock};
-  VirtualPump pump{clock, scheduler};
-  FakeHidBackend bus;
-  SimulatedProcessor processor{clock};
-  SimulatedProcessorHid hid{bus, processor, clock};
-  DeviceSettings settings;
-  USB_Comm usb{bus, scheduler, settings};
   RecordingNotifier notifier;
   RecordingLinkUi linkUi;
   Communications link{model, scheduler, pump, usb, notifier, linkUi, settings};
