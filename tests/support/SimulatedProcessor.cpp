@@ -14,6 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint8_t kStart = 0xFE;
 constexpr std::uint8_t kKeepAlive = 0xFF;
 constexpr std::uint8_t kSearch = 0xFA;
+constexpr std::uint8_t kPasswordCommand = 8;
 constexpr std::size_t kRequestHeader = 6;
 
 std::uint8_t RawSum(std::span<const std::uint8_t> bytes) {
@@ -122,6 +123,12 @@ std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
   std::vector<Bytes> out;
   for (const Bytes& f : frames_)
     if (f[1] == cmd) out.push_back(f);
+  return out;
+}
+
+std::vector<std::pair<int, int>> SimulatedProcessor::PasswordRequests() const {
+  std::vector<std::pair<int, int>> out;
+  for (const Bytes& f : FramesWithCommand(kPasswordCommand)) out.emplace_back(f[3], f[4]);
   return out;
 }
 

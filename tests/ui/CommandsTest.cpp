@@ -556,12 +556,7 @@ TEST_P(ClosingWithThePasswordDialog, LocksEachLevelOnceAndEnds) {
   EXPECT_FALSE(W().MainFormLoaded);
   EXPECT_FALSE(W().isVisible());
   EXPECT_FALSE(dialog && dialog->isVisible());
-  const auto frames = rig->processor.FramesWithCommand(8);
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0][3], 0);
-  EXPECT_EQ(frames[0][4], 2);
-  EXPECT_EQ(frames[1][3], 2);
-  EXPECT_EQ(frames[1][4], 2);
+  EXPECT_EQ(rig->processor.PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
   ASSERT_FALSE(rig->notifier.Messages().empty());
   EXPECT_EQ(rig->notifier.Messages()[0].text, FrmEQ::kCloseQuestion);
 }

@@ -186,12 +186,8 @@ class DialogCloseTest : public ::testing::Test, public test::DialogRig {
         break;
       case Kind::Password: {
         // Both levels locked again, once.
-        const auto frames = PasswordFrames();
-        ASSERT_EQ(frames.size(), 2u);
-        EXPECT_EQ(frames[0][3], 0);
-        EXPECT_EQ(frames[0][4], 2);
-        EXPECT_EQ(frames[1][3], 2);
-        EXPECT_EQ(frames[1][4], 2);
+        EXPECT_EQ(h->processor.PasswordRequests(),
+                  (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
         break;
       }
       case Kind::ExitSave:

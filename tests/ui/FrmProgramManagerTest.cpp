@@ -257,12 +257,7 @@ TEST_F(FrmProgramManagerTest, TheLogShowsStarsForEveryDigit) {
 TEST_F(FrmProgramManagerTest, ClosingLocksBothLevelsAgainWhileOnline) {
   auto w = Open();
   w->close();
-  const auto frames = PasswordFrames();
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0][3], 0);
-  EXPECT_EQ(frames[0][4], 2);
-  EXPECT_EQ(frames[1][3], 2);
-  EXPECT_EQ(frames[1][4], 2);
+  EXPECT_EQ(h->processor.PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
 
   h->link.GoOffline();
   auto offline = Open();
