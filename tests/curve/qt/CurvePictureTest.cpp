@@ -103,19 +103,6 @@ struct PictureRig : test::QtApp {
   std::unique_ptr<CurveWidget> widget;
 };
 
-TEST(CurvePicture, MicAndSubPagesAt1000x300) {
-  {
-    PictureRig p(kBlockMic, 1000, 300);
-    p.Place(4, 160.0f, 310);
-    p.Save("curve_mic_1000x300.png");
-  }
-  {
-    PictureRig p(kBlockSub, 1000, 300);
-    p.rig.link->pump.RunFor(2000);  // the fade has ended: the total is filled
-    p.Save("curve_sub_1000x300.png");
-  }
-}
-
 TEST(CurvePicture, GridLinesAndTheirColumns) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
   const QImage& back = p.widget->Renderer().Surfaces().BackDC;
@@ -711,6 +698,74 @@ TEST(CurvePicture, KeptLabelPicturesDrawTheFramesOfLabelsDrawnAnew) {
         EXPECT_TRUE(kept.Frame() == anew.Frame());
       }
     }
+  }
+}
+
+// How far a pixel of the frame is tinted from the picture under the
+// markers, labels and lines: the frame's channels minus the background's.
+struct Tint {
+  int red;
+  int green;
+  int blue;
+};
+Tint TintAt(PictureRig& p, int x, int y) {
+  const QRgb f = p.At(x, y);
+  const QRgb b = p.widget->Renderer().Surfaces().BackDC.pixel(x, y);
+  return {qRed(f) - qRed(b), qGreen(f) - qGreen(b), qBlue(f) - qBlue(b)};
+}
+
+// The Mic page with band 5 just edited to +6 dB at 160 Hz: its marker, its
+// three labels whole where they belong and legible, and its fill in its own
+// colour (88, 0, 248) between its curve and the 0 dB row. The Sub page left
+// alone until the fade has ended: the total's yellow fill from the 0 dB row
+// down to its curve, nothing above the row, no band's fill, and the labels
+// of the band selected first.
+TEST(CurvePicture, MicAndSubPagesAt1000x300ShowTheirFillsAndLabels) {
+  {
+    PictureRig p(kBlockMic, 1000, 300);
+    p.Place(4, 160.0f, 310);
+    p.Save("curve_mic_1000x300.png");
+    const CurveGeometry& g = p.Geo();
+    ASSERT_EQ(p.rig.curve.Waves.Bands.SelBand, 4);
+    EXPECT_FALSE(p.rig.curve.Waves.GradientRising);
+    for (const auto& [text, at, m, found] : SeenLabels(p, 0, 0)) {
+      EXPECT_TRUE(found) << text.toStdString() << " is not whole at its place";
+      EXPECT_GE(LegibleShare(p.Frame(), p.draw, text, at.x(), at.y(), 60), 0.98)
+          << text.toStdString();
+    }
+    EXPECT_EQ(SeenLabels(p, 0, 0).front().text, "161Hz");
+    const int x =
+        static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(p.rig.gv().Scales, p.rig.Band(4)))));
+    const int peak = static_cast<int>(std::nearbyint(g.GainCodeToY(310)));
+    const Tint fill = TintAt(p, x, (peak + 20 + g.WaveZeroDbY) / 2);
+    EXPECT_GT(fill.blue, 30);
+    EXPECT_GT(fill.blue, 3 * std::max(fill.red, fill.green));
+    const Tint above = TintAt(p, x + 40, peak - 20);
+    EXPECT_EQ(above.blue, 0) << "no fill above the curve";
+  }
+  {
+    PictureRig p(kBlockSub, 1000, 300);
+    p.rig.link->pump.RunFor(2000);  // the fade has ended: the total is filled
+    p.Save("curve_sub_1000x300.png");
+    const CurveGeometry& g = p.Geo();
+    EXPECT_TRUE(p.rig.curve.Waves.GradientRising);
+    EXPECT_EQ(p.rig.curve.Waves.GradientLevel, 5);
+    EXPECT_FALSE(p.rig.link->scheduler.Enabled(p.rig.curve.Input.tmrGradient));
+    // At 1 kHz the total lies below the picture: the column from the 0 dB
+    // row down is yellow, the column above it is not tinted.
+    const int x = static_cast<int>(std::nearbyint(g.FreqToX(1000))) + 3;
+    for (int y = g.WaveZeroDbY + 3; y < g.WaveBottomY; y += 20) {
+      const Tint t = TintAt(p, x, y);
+      EXPECT_GT(t.red, 25) << y;
+      EXPECT_GT(t.green, 25) << y;
+      EXPECT_LE(t.blue, 0) << y;
+    }
+    for (int y = CurveGeometry::kTopY + 5; y < g.WaveZeroDbY - 3; y += 20) {
+      const Tint t = TintAt(p, x, y);
+      EXPECT_EQ(std::abs(t.red) + std::abs(t.green) + std::abs(t.blue), 0) << y;
+    }
+    for (const auto& [text, at, m, found] : SeenLabels(p, 0, 0))
+      EXPECT_TRUE(found) << text.toStdString() << " is not whole at its place";
   }
 }
 
