@@ -22,11 +22,13 @@ namespace {
 // The pixels of an image whose alpha exceeds 16.
 QRect InkOf(const QImage& canvas) {
   QRect ink;
-  for (int y = 0; y < canvas.height(); ++y) {
+  const int w = canvas.width();
+  const int h = canvas.height();
+  for (int y = 0; y < h; ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
     int first = -1;
     int last = -1;
-    for (int x = 0; x < canvas.width(); ++x) {
+    for (int x = 0; x < w; ++x) {
       if (qAlpha(line[x]) <= 16) continue;
       if (first < 0) first = x;
       last = x;
