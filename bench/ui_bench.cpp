@@ -23,6 +23,7 @@
 #include "platform/qt/QtSchedulerDriver.h"
 #include "ui/ConsoleContext.h"
 #include "ui/FrmEQ.h"
+#include "ui/RunningConsole.h"
 
 namespace {
 
@@ -146,19 +147,11 @@ void BM_IdleConsole(benchmark::State& state) {
   QTemporaryDir dir;
   for (auto _ : state) {
     brelix::QtClock clock;
-    brelix::QtNotifier notifier;
     brelix::HidapiBackend backend;
-    brelix::ConsoleContext ctx({clock,
-                                [](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
-                                  return std::make_unique<brelix::QtEventPump>(s);
-                                },
-                                notifier, backend, dir.path(), dir.path()});
-    brelix::QtSchedulerDriver driver(ctx.Sched());
-    brelix::FrmEQ window(ctx);
-    driver.Start();
-    window.show();
-    MeasureIdle(state, ctx, driver);
-    driver.Stop();
+    brelix::RunningConsole console({clock, backend, dir.path(), dir.path()});
+    console.Start();
+    MeasureIdle(state, console.Context(), console.Driver());
+    console.Stop();
   }
 }
 BENCHMARK(BM_IdleConsole)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
@@ -240,19 +233,12 @@ void BM_IdleConsoleConnected(benchmark::State& state) {
   QTemporaryDir dir;
   for (auto _ : state) {
     brelix::QtClock clock;
-    brelix::QtNotifier notifier;
     brelix::FakeHidBackend bus;
     brelix::SimulatedProcessor processor{clock};
     brelix::SimulatedProcessorHid hid{bus, processor, clock};
-    brelix::ConsoleContext ctx({clock,
-                                [](brelix::Scheduler& s) -> std::unique_ptr<brelix::EventPump> {
-                                  return std::make_unique<brelix::QtEventPump>(s);
-                                },
-                                notifier, bus, dir.path(), dir.path()});
-    brelix::QtSchedulerDriver driver(ctx.Sched());
-    brelix::FrmEQ window(ctx);
-    driver.Start();
-    window.show();
+    brelix::RunningConsole console({clock, bus, dir.path(), dir.path()});
+    brelix::ConsoleContext& ctx = console.Context();
+    console.Start();
     const auto ready = [&] {
       return ctx.Link().DeviceOnline && processor.RequestCount(14) > 0 && !ctx.Busy().Busy();
     };
@@ -271,11 +257,11 @@ void BM_IdleConsoleConnected(benchmark::State& state) {
     }
     // The pace on the wire: one keep-alive a second.
     int keepAlives = 0;
-    const double wall =
-        MeasureIdle(state, ctx, driver, [&] { keepAlives = processor.KeepAlivesReceived(); });
+    const double wall = MeasureIdle(state, ctx, console.Driver(),
+                                    [&] { keepAlives = processor.KeepAlivesReceived(); });
     state.counters["keep_alives_per_s"] = (processor.KeepAlivesReceived() - keepAlives) / wall;
     if (!ctx.Link().DeviceOnline) state.SkipWithError("the link was lost while idle");
-    driver.Stop();
+    console.Stop();
   }
 }
 BENCHMARK(BM_IdleConsoleConnected)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -32,7 +32,8 @@ class CurveSliders {
   }
 };
 
-// Until the skinned sliders exist: no slider has any address.
+// A curve without sliders (a picture on its own, the tests and benches):
+// no slider has any address.
 class NullCurveSliders final : public CurveSliders {
  public:
   std::int32_t FindScrollBarByAddr(std::int32_t, std::int32_t) override { return kNoSlider; }

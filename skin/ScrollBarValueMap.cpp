@@ -1,5 +1,6 @@
 #include "skin/ScrollBarValueMap.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -23,71 +24,75 @@ std::int32_t ScrollBarValueMap::RoundClamped(double v, std::int32_t lo, std::int
   return static_cast<std::int32_t>(std::nearbyint(v));
 }
 
+namespace {
+
+// Each value type's map from position to value and back, in one row, so
+// the two directions cannot drift apart: a shift (value = position +
+// offset), a mirror (value = offset - position), or the percent scale,
+// whose positions from 100 on count two percent each.
+enum class MapKind : std::uint8_t { Shift, Mirror, Percent };
+struct ValueLine {
+  MapKind kind;
+  double offset;
+};
+constexpr std::array<ValueLine, 16> kValueLines = {{
+    {MapKind::Shift, 0},     // 0
+    {MapKind::Shift, 1},     // 1 frequency index from 1
+    {MapKind::Mirror, 400},  // 2
+    {MapKind::Shift, 10},    // 3
+    {MapKind::Shift, 1},     // 4
+    {MapKind::Shift, 1},     // 5
+    {MapKind::Shift, 298},   // 6 frequency index from 298
+    {MapKind::Shift, 1},     // 7
+    {MapKind::Shift, 0},     // 8
+    {MapKind::Shift, 25},    // 9
+    {MapKind::Percent, 0},   // 10
+    {MapKind::Shift, 0},     // 11
+    {MapKind::Mirror, 400},  // 12
+    {MapKind::Shift, 0},     // 13 frequency index
+    {MapKind::Shift, 0},     // 14
+    {MapKind::Shift, 10},    // 15 gain code from 10
+}};
+
+const ValueLine* LineOf(std::int32_t valueType) {
+  if (valueType < 0 || valueType >= static_cast<std::int32_t>(kValueLines.size())) return nullptr;
+  return &kValueLines[static_cast<std::size_t>(valueType)];
+}
+
+}  // namespace
+
 float ScrollBarValueMap::ValueOf(std::int32_t valueType, std::int32_t p) {
+  const ValueLine* line = LineOf(valueType);
+  if (line == nullptr) return 0;
   const double d = p;
-  switch (valueType) {
-    case 0:
-    case 8:
-    case 11:
-    case 13:
-    case 14:
-      return static_cast<float>(d);
-    case 1:
-    case 4:
-    case 5:
-    case 7:
-      return static_cast<float>(d + 1);
-    case 2:
-    case 12:
-      return static_cast<float>(400 - d);
-    case 3:
-    case 15:
-      return static_cast<float>(d + 10);
-    case 6:
-      return static_cast<float>(d + 298);
-    case 9:
-      return static_cast<float>(d + 25);
-    case 10:
+  switch (line->kind) {
+    case MapKind::Shift:
+      return static_cast<float>(d + line->offset);
+    case MapKind::Mirror:
+      return static_cast<float>(line->offset - d);
+    case MapKind::Percent:
       return static_cast<float>(p < 100 ? d : (d - 100) * 2 + 100);
-    default:
-      return 0;
   }
+  return 0;
 }
 
 double ScrollBarValueMap::PositionOf(std::int32_t valueType, double v) {
-  if (!std::isfinite(v)) return 0;
-  switch (valueType) {
-    case 0:
-    case 8:
-    case 11:
-    case 13:
-    case 14:
-      return v;
-    case 1:
-    case 4:
-    case 5:
-    case 7:
-      return v - 1;
-    case 2:
-    case 12:
-      return 400 - v;
-    case 3:
-    case 15:
-      return v - 10;
-    case 6:
-      return v - 298;
-    case 9:
-      return v - 25;
-    case 10: {
+  const ValueLine* line = LineOf(valueType);
+  if (line == nullptr || !std::isfinite(v)) return 0;
+  switch (line->kind) {
+    case MapKind::Shift:
+      return v - line->offset;
+    case MapKind::Mirror:
+      return line->offset - v;
+    case MapKind::Percent: {
       if (v < 100) return v;
       // Two percent per position above 100; a value far out of range only
       // needs to stay far out of range.
       const std::int32_t above = RoundClamped(v - 100, -1'000'000'000, 1'000'000'000);
       return above / 2 + 100;
     }
-    default:
-      return 0;
   }
+  return 0;
 }
 
 std::optional<QString> ScrollBarValueMap::FreqText(std::int64_t index) const {

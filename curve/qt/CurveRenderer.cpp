@@ -186,18 +186,76 @@ void CurveRenderer::Label(QPainter& g, const QString& text, QPoint at) {
   g.drawImage(at + art.origin, art.image);
 }
 
-// Labels placed as a group, moved inward as one where a letter or its rim
-// would leave the picture.
+// Labels placed as a group: moved up from the frequency axis's texts and
+// right of the gain axis's texts where a rim would come nearer to one than
+// a clear pixel above or below it, or a space beside it (a label and an
+// axis text on the same rows must not read as one word); and inward as one
+// where a letter or its rim would leave the picture (an edge comes first:
+// a letter cut off is lost, one beside an axis text is still read). Gains
+// stop at +12 dB, well below the picture's top.
 void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels) {
+  constexpr int kSpace = 6;
   QRect area;
   for (const auto& [text, at] : labels) area |= LabelArea(text, at);
-  const QRect picture = surfaces_.FrameDC.rect();
   QPoint shift;
-  if (area.right() > picture.right()) shift.rx() = picture.right() - area.right();
+  const auto nearer = [&](const QRect& zone) { return area.translated(shift).intersects(zone); };
+  for (const AxisText& t : axisTexts_) {
+    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
+    if (t.frequency && nearer(zone))
+      shift.ry() = std::min(shift.y(), zone.top() - 1 - area.bottom());
+  }
+  for (const AxisText& t : axisTexts_) {
+    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
+    if (!t.frequency && nearer(zone))
+      shift.rx() = std::max(shift.x(), zone.right() + 1 - area.left());
+  }
+  const QRect picture = surfaces_.FrameDC.rect();
+  if (area.right() + shift.x() > picture.right()) shift.rx() = picture.right() - area.right();
   if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
-  if (area.bottom() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
-  if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
+  if (area.bottom() + shift.y() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
   for (const auto& [text, at] : labels) Label(g, text, at + shift);
+}
+
+std::vector<CurveRenderer::AxisText> CurveRenderer::AxisTexts() const {
+  const CurveGeometry& geo = curve_.Waves.Geometry;
+  std::vector<AxisText> out;
+  const float labelY = geo.DbToY(-25.5f);
+  const struct {
+    const char* text;
+    double f;
+    float shift;
+  } freqLabels[] = {{"20Hz", 20, 14},
+                    {"100Hz", 100, 14},
+                    {"1KHz", 1000, 14},
+                    {"10KHz", 10000, 14},
+                    {"20KHz", 20000, 16}};
+  for (const auto& l : freqLabels)
+    out.push_back({QString::fromLatin1(l.text), geo.FreqToX(l.f) - l.shift, labelY, true, {}});
+  const char* gainLabels[] = {"+12dB", " +6dB", "  0dB", " -6dB", "-12dB", "-18dB", "-24dB"};
+  for (int i = 0; i < 7; ++i) {
+    const float dB = static_cast<float>(12 - 6 * i);
+    out.push_back({QString::fromLatin1(gainLabels[i]), 7, geo.DbToY(dB) - 6, false, {}});
+  }
+  return out;
+}
+
+QRect CurveRenderer::TextArea(const QString& text, float x, float y) {
+  // Drawn alone at the same fraction of a pixel, so every pixel it touches,
+  // the faintest too, is known.
+  const QRect room = draw_.TextInk(text, 12).adjusted(-4, -4, 4, 4);
+  const QPoint base(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+  QImage canvas(room.size(), QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter g(&canvas);
+    Text(g, text, kAxisText, x - static_cast<float>(base.x() + room.left()),
+         y - static_cast<float>(base.y() + room.top()));
+  }
+  QRect used;
+  for (int py = 0; py < canvas.height(); ++py)
+    for (int px = 0; px < canvas.width(); ++px)
+      if (qAlpha(canvas.pixel(px, py)) > 0) used |= QRect(px, py, 1, 1);
+  return used.translated(base + room.topLeft());
 }
 
 void CurveRenderer::Image(QPainter& g, int id, float x, float y, int w, int h) {
@@ -233,23 +291,10 @@ void CurveRenderer::PictureBackground_Draw() {
     const int y = RoundInt(geo.DbToY(static_cast<float>(dB)));
     g.drawLine(CurveGeometry::kLeftX, y, geo.WaveRightX, y);
   }
-  const float labelY = geo.DbToY(-25.5f);
-  const struct {
-    const char* text;
-    double f;
-    float shift;
-  } freqLabels[] = {{"20Hz", 20, 14},
-                    {"100Hz", 100, 14},
-                    {"1KHz", 1000, 14},
-                    {"10KHz", 10000, 14},
-                    {"20KHz", 20000, 16}};
-  for (const auto& l : freqLabels) {
-    Text(g, QString::fromLatin1(l.text), kAxisText, geo.FreqToX(l.f) - l.shift, labelY);
-  }
-  const char* gainLabels[] = {"+12dB", " +6dB", "  0dB", " -6dB", "-12dB", "-18dB", "-24dB"};
-  for (int i = 0; i < 7; ++i) {
-    const float dB = static_cast<float>(12 - 6 * i);
-    Text(g, QString::fromLatin1(gainLabels[i]), kAxisText, 7, geo.DbToY(dB) - 6);
+  axisTexts_ = AxisTexts();
+  for (AxisText& t : axisTexts_) {
+    Text(g, t.text, kAxisText, t.x, t.y);
+    t.ink = TextArea(t.text, t.x, t.y);
   }
 }
 
@@ -383,7 +428,7 @@ void CurveRenderer::DrawWaveFrame() {
   // is drawn again (everything else there too, clipped to it) and shown.
   const bool blinkOnly = hasSel && !locked && marksKey_ && marks.phase != marksKey_->phase &&
                          marks.SameButPhase(*marksKey_);
-  marksKey_ = std::move(marks);
+  marksKey_ = marks;
   QRect changed;
   // The square of the phase now shown, when a blink before drew it from
   // the same marks and lines: copied instead of drawn (labels included).

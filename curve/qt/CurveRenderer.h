@@ -125,9 +125,21 @@ class CurveRenderer : public CurveDrawing {
   const LabelArt& LabelOf(const QString& text);
   QRect LabelArea(const QString& text, QPoint at);
   void Label(QPainter& g, const QString& text, QPoint at);
-  // Labels that keep together, inside the picture.
+  // Labels that keep together, inside the picture and clear of the axis
+  // texts.
   void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels);
   void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);
+  // The frequency and gain axes' texts and where they are drawn.
+  struct AxisText {
+    QString text;
+    float x = 0;
+    float y = 0;
+    bool frequency = false;  // under the grid, else left of it
+    QRect ink;               // every pixel the text touches
+  };
+  std::vector<AxisText> AxisTexts() const;
+  // Every pixel a text drawn at (x, y) touches.
+  QRect TextArea(const QString& text, float x, float y);
 
   CurveModule& curve_;
   GdiDraw& draw_;
@@ -146,6 +158,8 @@ class CurveRenderer : public CurveDrawing {
   };
   std::array<BlinkSquare, 2> blinkSquares_;
   QHash<QString, LabelArt> labels_;
+  // The axis texts of the picture's size.
+  std::vector<AxisText> axisTexts_;
 };
 
 }  // namespace brelix

@@ -62,6 +62,33 @@ TEST(ScrollBarValueMap, EveryValueTypeMapsPositionToValueAndText) {
   }
 }
 
+// Each value type's two directions are each other's inverse over every
+// position any slider of the console can take (the largest range is 1200),
+// and a written value between two positions' values lands on the nearer
+// one; a value type past the table maps everything to 0.
+TEST(ScrollBarValueMap, EveryValueTypeReadsBackEveryPositionItWrites) {
+  constexpr int kLastPosition = 1200;
+  for (int valueType = 0; valueType < 16; ++valueType) {
+    for (int p = 0; p <= kLastPosition; ++p) {
+      const float v = ScrollBarValueMap::ValueOf(valueType, p);
+      const double back = ScrollBarValueMap::PositionOf(valueType, v);
+      ASSERT_EQ(back, p) << "value type " << valueType << ", position " << p << ", value " << v;
+      if (p == kLastPosition) continue;
+      const double between =
+          (static_cast<double>(v) + ScrollBarValueMap::ValueOf(valueType, p + 1)) / 2;
+      const double toward = (between + v) / 2;  // a quarter of the way to the next value
+      ASSERT_EQ(ScrollBarValueMap::RoundClamped(ScrollBarValueMap::PositionOf(valueType, toward), 0,
+                                                kLastPosition),
+                p)
+          << "value type " << valueType << ", position " << p << ", value " << toward;
+    }
+  }
+  for (const int valueType : {-1, 16, 17}) {
+    EXPECT_EQ(ScrollBarValueMap::ValueOf(valueType, 37), 0.0f) << valueType;
+    EXPECT_EQ(ScrollBarValueMap::PositionOf(valueType, 37.0), 0.0) << valueType;
+  }
+}
+
 TEST(ScrollBarValueMap, FrequencyPastTheTableHasNoText) {
   ValueScales scales;
   const ScrollBarValueMap map(scales);

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "skin/SkinFont.h"
 #include "tests/skin/SliderTestSupport.h"
@@ -17,42 +19,69 @@
 namespace brelix {
 namespace {
 
-// The pixels a text covers in a font, drawn from (0, 0).
-QRect InkIn(const QString& text, const QFont& font) {
-  QImage canvas(40 * (static_cast<int>(text.size()) + 2), 60, QImage::Format_ARGB32_Premultiplied);
-  canvas.fill(Qt::transparent);
-  QPainter p(&canvas);
-  p.setFont(font);
-  p.setPen(Qt::white);
-  p.drawText(QPointF(20, 40), text);
-  p.end();
+// The pixels of an image whose alpha exceeds 16.
+QRect InkOf(const QImage& canvas) {
   QRect ink;
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x)
-      if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
+  const int w = canvas.width();
+  const int h = canvas.height();
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < w; ++x) {
+      if (qAlpha(line[x]) <= 16) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first >= 0) ink |= QRect(first, y, last - first + 1, 1);
+  }
   return ink;
 }
 
-// The box's own size of the value font: the largest up to 12 pixels at
-// which a digit fits the room of the box.
-int BoxSize(const QRect& room) {
-  int px = 12;
-  while (px > 8 && (InkIn(QStringLiteral("0"), SkinFont::ValueFont(px)) |
-                    InkIn(QStringLiteral("-"), SkinFont::ValueFont(px)))
-                           .height() > room.height())
-    --px;
-  return px;
-}
+// Texts measured as a font draws them. The many looks and ranges show the
+// same few texts at the same few sizes: each is drawn once.
+class TextInks {
+ public:
+  // The pixels a text covers in a font, drawn from (0, 0).
+  QRect In(const QString& text, const QFont& font) {
+    const std::pair<QString, QString> key{
+        font.toString() + QLatin1Char('|') + QString::number(font.letterSpacing()), text};
+    if (const auto it = drawn_.find(key); it != drawn_.end()) return it->second;
+    QImage canvas(40 * (static_cast<int>(text.size()) + 2), 60,
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter p(&canvas);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QPointF(20, 40), text);
+    p.end();
+    return drawn_[key] = InkOf(canvas);
+  }
 
-// A text fits the room of its box at a size once its letters are drawn a
-// pixel closer.
-bool FitsTightened(const QString& text, const QRect& room, int px) {
-  QFont font = SkinFont::ValueFont(px);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
-  const QRect ink = InkIn(text, font);
-  const QRect rows = ink | InkIn(QStringLiteral("0"), font);
-  return ink.width() <= room.width() && rows.height() <= room.height();
-}
+  // The box's own size of the value font: the largest up to 12 pixels at
+  // which a digit fits the room of the box.
+  int BoxSize(const QRect& room) {
+    int px = 12;
+    while (px > 8 && (In(QStringLiteral("0"), SkinFont::ValueFont(px)) |
+                      In(QStringLiteral("-"), SkinFont::ValueFont(px)))
+                             .height() > room.height())
+      --px;
+    return px;
+  }
+
+  // A text fits the room of its box at a size once its letters are drawn a
+  // pixel closer.
+  bool FitsTightened(const QString& text, const QRect& room, int px) {
+    QFont font = SkinFont::ValueFont(px);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    const QRect ink = In(text, font);
+    const QRect rows = ink | In(QStringLiteral("0"), font);
+    return ink.width() <= room.width() && rows.height() <= room.height();
+  }
+
+ private:
+  std::map<std::pair<QString, QString>, QRect> drawn_;
+};
 
 class SliderTextFitTest : public test::SliderTest {
  protected:
@@ -73,21 +102,26 @@ class SliderTextFitTest : public test::SliderTest {
     const auto judge = [&](int row, const QString& text) {
       const QRect box = test::DrawnValueBox(s, row);
       const QRect room = box.adjusted(2, 2, -2, -2);
-      const int px = BoxSize(room);
-      if (!FitsTightened(text, room, px)) return;
+      const int px = inks_.BoxSize(room);
+      if (!inks_.FitsTightened(text, room, px)) return;
       ++judged_;
-      QImage canvas(s.size(), QImage::Format_ARGB32_Premultiplied);
-      canvas.fill(Qt::transparent);
-      QPainter p(&canvas);
-      gdi.DrawSkinTextInBox(p, text, 0xFFDDDDDD, box, box.center().x(), 12);
-      p.end();
-      QRect ink;
-      for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-          if (qAlpha(canvas.pixel(x, y)) > 16) ink |= QRect(x, y, 1, 1);
-      const int want = InkIn(text, SkinFont::ValueFont(px)).height();
-      if (ink.height() < want)
-        shrunk.push_back(text.toStdString() + " (" + std::to_string(ink.height()) + " rows of " +
+      // The same text in the same box on a canvas of the same size draws
+      // the same: looks that share a box share the drawing.
+      const auto key =
+          std::tuple{text, box.x(), box.y(), box.width(), box.height(), s.width(), s.height()};
+      auto drawn = inBox_.find(key);
+      if (drawn == inBox_.end()) {
+        QImage canvas(s.size(), QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        gdi.DrawSkinTextInBox(p, text, 0xFFDDDDDD, box, box.center().x(), 12);
+        p.end();
+        drawn = inBox_.emplace(key, InkOf(canvas).height()).first;
+      }
+      const int rows = drawn->second;
+      const int want = inks_.In(text, SkinFont::ValueFont(px)).height();
+      if (rows < want)
+        shrunk.push_back(text.toStdString() + " (" + std::to_string(rows) + " rows of " +
                          std::to_string(want) + ")");
     };
     for (std::int32_t p = 0; p <= s.MaxValue(); ++p) {
@@ -105,6 +139,8 @@ class SliderTextFitTest : public test::SliderTest {
   }
 
   int judged_ = 0;
+  TextInks inks_;
+  std::map<std::tuple<QString, int, int, int, int, int, int>, int> inBox_;
 };
 
 // The size of the value font that a box's digits take reads best: a text

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "curve/qt/CurveWidget.h"
@@ -59,6 +60,11 @@ struct PictureRig : test::QtApp {
     rig.link->pump.RunFor(5);
   }
   const QImage& Frame() { return widget->Renderer().Frame(); }
+  // The frame again with the selected marker small or large.
+  void ShowBlink(bool large) {
+    rig.gv().BlinkPhase = large;
+    widget->Redraw();
+  }
   QRgb At(int x, int y) { return Frame().pixel(x, y); }
   const CurveGeometry& Geo() { return rig.curve.Waves.Geometry; }
   void Save(const char* name) {
@@ -96,19 +102,6 @@ struct PictureRig : test::QtApp {
   GdiDraw draw{images, view};
   std::unique_ptr<CurveWidget> widget;
 };
-
-TEST(CurvePicture, MicAndSubPagesAt1000x300) {
-  {
-    PictureRig p(kBlockMic, 1000, 300);
-    p.Place(4, 160.0f, 310);
-    p.Save("curve_mic_1000x300.png");
-  }
-  {
-    PictureRig p(kBlockSub, 1000, 300);
-    p.rig.link->pump.RunFor(2000);  // the fade has ended: the total is filled
-    p.Save("curve_sub_1000x300.png");
-  }
-}
 
 TEST(CurvePicture, GridLinesAndTheirColumns) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
@@ -423,6 +416,25 @@ std::vector<std::pair<QString, QPoint>> ExpectedLabels(PictureRig& p) {
   return {{hz, {x - 15, y - 22}}};
 }
 
+// The selected band's labels as the frame shows them: each searched for
+// within reach of the point it is drawn at before any move.
+struct SeenLabel {
+  QString text;
+  QPoint at;
+  LetterMask mask;
+  std::optional<QPoint> found;
+};
+std::vector<SeenLabel> SeenLabels(PictureRig& p, int reachX, int reachY) {
+  const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
+  std::vector<SeenLabel> out;
+  for (const auto& [text, at] : ExpectedLabels(p)) {
+    LetterMask m = MaskOf(p.draw, text);
+    const auto found = FindLabel(p.Frame(), lines, m, at, reachX, reachY);
+    out.push_back({text, at, std::move(m), found});
+  }
+  return out;
+}
+
 struct EdgeCase {
   const char* name;
   int band;  // on the Mic page: 0-14 equaliser bands, 15 high-pass, 16 low-pass
@@ -430,17 +442,83 @@ struct EdgeCase {
   int gain;
 };
 
+// The axis texts as the background draws them: each text and its drawing
+// point.
+std::vector<std::pair<QString, QPointF>> AxisTextsOf(const CurveGeometry& g) {
+  std::vector<std::pair<QString, QPointF>> out;
+  const float y = g.DbToY(-25.5f);
+  for (const auto& [text, hz, left] :
+       {std::tuple{"20Hz", 20.0, 14.0f}, std::tuple{"100Hz", 100.0, 14.0f},
+        std::tuple{"1KHz", 1000.0, 14.0f}, std::tuple{"10KHz", 10000.0, 14.0f},
+        std::tuple{"20KHz", 20000.0, 16.0f}})
+    out.push_back({text, QPointF(g.FreqToX(hz) - left, y)});
+  const char* gains[] = {"+12dB", " +6dB", "  0dB", " -6dB", "-12dB", "-18dB", "-24dB"};
+  for (int i = 0; i < 7; ++i)
+    out.push_back({gains[i], QPointF(7, g.DbToY(static_cast<float>(12 - 6 * i)) - 6)});
+  return out;
+}
+
+// Every pixel of the picture that an axis text touches.
+std::vector<QPoint> AxisTextPixels(PictureRig& p) {
+  QImage mask(p.Frame().size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter g(&mask);
+    for (const auto& [text, at] : AxisTextsOf(p.Geo()))
+      p.draw.DrawSkinText(
+          g, text, 0xFFFFFFFF,
+          ShortestText(static_cast<float>(at.x())) + "," + ShortestText(static_cast<float>(at.y())),
+          0, 12);
+  }
+  std::vector<QPoint> out;
+  for (int y = 0; y < mask.height(); ++y)
+    for (int x = 0; x < mask.width(); ++x)
+      if (qAlpha(mask.pixel(x, y)) > 0) out.push_back({x, y});
+  return out;
+}
+
+// Where the markers lie, a pixel of smoothing around each: only a marker,
+// never a label, may cover an axis text there.
+std::vector<QRect> MarkerSquares(PictureRig& p) {
+  const CurveGeometry& g = p.Geo();
+  const ValueScales& scales = p.rig.gv().Scales;
+  std::vector<QRect> out;
+  for (int b = 0; b < p.rig.Count(); ++b) {
+    const BandInfo& band = p.rig.Band(b);
+    const float xf = g.FreqToX(BandFreqHz(scales, band));
+    const int x = static_cast<int>(std::nearbyint(xf));
+    const int y = band.Kind == kKindEqBand
+                      ? static_cast<int>(std::nearbyint(g.GainCodeToY(band.Value)))
+                      : g.WaveZeroDbY;
+    const QRect square = b == p.rig.curve.Waves.Bands.SelBand
+                             ? QRect(x - 19, y - 19, 40, 40)
+                             : QRect(static_cast<int>(std::floor(xf)) - 8, y - 8, 18, 17);
+    out.push_back(square.adjusted(-1, -1, 1, 1));
+  }
+  return out;
+}
+
 // Every label of the selected band keeps all its letters inside the
 // picture wherever the marker is: at both ends of the frequency range, in
 // the corners, at every picture size and in both blink phases. A label
-// near an edge moves inward, and its lines move together.
-TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAtItsEdgesAndCorners) {
+// near an edge moves inward, and its lines move together. Near the bottom
+// the labels meet the frequency axis's texts, near the left edge the gain
+// axis's: a clear pixel parts each label's rim from every axis text above
+// or below it and a space's width beside it (the group moves up from the
+// frequency texts), and every pixel of an axis text away from the markers
+// shows what the picture shows there without the labels. Over the skin's
+// pictures as over flat ones.
+TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) {
   constexpr EdgeCase kCases[] = {
       {"equaliser band, top left", 0, 19.7f, kGainCodeMax},
       {"equaliser band, bottom left", 0, 19.7f, kGainCodeMin},
       {"equaliser band, top right", 14, 20200.0f, kGainCodeMax},
       {"equaliser band, bottom right", 14, 20200.0f, kGainCodeMin},
       {"equaliser band, middle", 7, 1000.0f, kGainCodeZero},
+      {"equaliser band, 100 Hz, -24 dB", 3, 100.0f, kGainCodeMin},
+      {"equaliser band, 707 Hz, -24 dB", 9, 707.0f, kGainCodeMin},
+      {"equaliser band, 1000 Hz, -24 dB", 7, 1000.0f, kGainCodeMin},
+      {"equaliser band, 10000 Hz, -24 dB", 12, 10000.0f, kGainCodeMin},
       {"high-pass at the lowest frequency", 15, 19.7f, 0},
       {"high-pass at the highest frequency", 15, 20200.0f, 0},
       {"high-pass off", 15, 10.0f, 0},
@@ -450,35 +528,71 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAtItsEdgesAndCorners) {
       {"low-pass off", 16, 20220.0f, 0},
   };
   // The picture at the smallest window, at 980 x 800 and enlarged.
-  const QSize kSizes[] = {{965, 165}, {965, 445}, {1385, 595}};
-  for (const QSize& size : kSizes) {
-    PictureRig p(kBlockMic, size.width(), size.height(), FlatSkin());
-    ASSERT_EQ(p.rig.Band(15).Kind, kKindHighPass);
-    ASSERT_EQ(p.rig.Band(16).Kind, kKindLowPass);
-    const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
-    for (const EdgeCase& c : kCases) {
-      p.Place(c.band, c.hz, c.gain);
-      for (const bool phase : {false, true}) {
-        SCOPED_TRACE(testing::Message() << c.name << ", " << size.width() << " x " << size.height()
-                                        << (phase ? ", large" : ", small") << " marker");
-        p.rig.gv().BlinkPhase = phase;
-        p.widget->Redraw();
-        const auto labels = ExpectedLabels(p);
-        std::optional<QPoint> shift;
-        for (const auto& [text, at] : labels) {
-          const auto found = FindLabel(p.Frame(), lines, MaskOf(p.draw, text), at, 120, 40);
-          EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
-          if (!found) continue;
-          // An equaliser band's three lines move as one.
-          if (!shift) shift = *found - at;
-          EXPECT_EQ(*found - at, *shift) << text.toStdString();
+  const QSize kSizes[] = {{965, 165}, {965, 445}, {1385, 595}, {2585, 1045}};
+  for (const bool flat : {true, false}) {
+    for (const QSize& size : kSizes) {
+      PictureRig p(kBlockMic, size.width(), size.height(),
+                   flat ? FlatSkin() : SkinImages::Source{});
+      ASSERT_EQ(p.rig.Band(15).Kind, kKindHighPass);
+      ASSERT_EQ(p.rig.Band(16).Kind, kKindLowPass);
+      const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
+      const std::vector<QPoint> axis = AxisTextPixels(p);
+      ASSERT_GT(axis.size(), 200u);
+      for (const EdgeCase& c : kCases) {
+        p.Place(c.band, c.hz, c.gain);
+        for (const bool phase : {false, true}) {
+          SCOPED_TRACE(testing::Message() << c.name << ", " << size.width() << " x "
+                                          << size.height() << (phase ? ", large" : ", small")
+                                          << " marker" << (flat ? ", flat skin" : ", skin"));
+          p.ShowBlink(phase);
+          std::optional<QPoint> shift;
+          for (const auto& [text, at, m, found] : SeenLabels(p, 120, 40)) {
+            EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
+            if (!found) continue;
+            // An equaliser band's three lines move as one.
+            if (!shift) shift = *found - at;
+            EXPECT_EQ(*found - at, *shift) << text.toStdString();
+            // The rim lies on the pixels around the letters; one more row
+            // above and below it stays clear, and a space (6 pixels) beside
+            // it, so that a label and an axis text on the same rows do not
+            // read as one word.
+            QRect ink;
+            for (int y = 0; y < m.alpha.height(); ++y)
+              for (int x = 0; x < m.alpha.width(); ++x)
+                if (m.At(x, y) > 0) ink |= QRect(x, y, 1, 1);
+            const QRect keepClear = ink.translated(*found - m.origin).adjusted(-7, -2, 7, 2);
+            const auto near = std::count_if(axis.begin(), axis.end(),
+                                            [&](const QPoint& a) { return keepClear.contains(a); });
+            EXPECT_EQ(near, 0) << '"' << text.toStdString() << "\" at " << found->x() << ", "
+                               << found->y() << " (ink and rim " << keepClear.left() + 6 << ".."
+                               << keepClear.right() - 6 << " x " << keepClear.top() + 1 << ".."
+                               << keepClear.bottom() - 1 << ") too near " << near
+                               << " axis text pixels";
+          }
+          if (std::string(c.name) == "equaliser band, middle") {
+            EXPECT_EQ(shift, QPoint()) << "away from the edges a label stays where it is";
+          }
+          const std::vector<QRect> markers = MarkerSquares(p);
+          int changed = 0;
+          QPoint first;
+          for (const QPoint& a : axis) {
+            if (std::any_of(markers.begin(), markers.end(),
+                            [&](const QRect& r) { return r.contains(a); }))
+              continue;
+            if (p.At(a.x(), a.y()) != lines.pixel(a) && changed++ == 0) first = a;
+          }
+          EXPECT_EQ(changed, 0) << "axis text pixels covered, first at " << first.x() << ", "
+                                << first.y();
         }
-        if (std::string(c.name) == "equaliser band, middle") {
-          EXPECT_EQ(shift, QPoint()) << "away from the edges a label stays where it is";
-        }
+        const auto save = [&](QSize at, float hz, int gain, const char* name) {
+          if (!flat && size == at && c.hz == hz && c.gain == gain) p.Save(name);
+        };
+        save({965, 445}, 19400.0f, 0, "curve_low_pass_19400Hz.png");
+        save({965, 445}, 20200.0f, kGainCodeMin, "curve_labels_20200Hz_-24dB.png");
+        save({965, 445}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB.png");
+        save({1385, 595}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB_enlarged.png");
+        save({965, 165}, 20200.0f, kGainCodeMin, "curve_labels_20200Hz_-24dB_smallest.png");
       }
-      if (size.height() == 445 && c.band == 16 && c.hz == 19400.0f)
-        p.Save("curve_low_pass_19400Hz.png");
     }
   }
 }
@@ -494,7 +608,6 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
       {"high-pass at 1000 Hz", 15, 1000.0f, 0}, {"high-pass off", 15, 10.0f, 0},
   };
   PictureRig p(kBlockMic, 965, 445);
-  const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
   const auto luma = [&](int x, int y) {
     const QRgb c = p.Frame().pixel(x, y);
     return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
@@ -503,13 +616,20 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
     p.Place(c.band, c.hz, c.gain);
     for (const bool phase : {true, false}) {
       SCOPED_TRACE(testing::Message() << c.name << (phase ? ", large" : ", small") << " marker");
-      p.rig.gv().BlinkPhase = phase;
-      p.widget->Redraw();
-      for (const auto& [text, at] : ExpectedLabels(p)) {
-        const LetterMask m = MaskOf(p.draw, text);
-        const auto found = FindLabel(p.Frame(), lines, m, at, 4, 4);
+      p.ShowBlink(phase);
+      std::optional<QPoint> shift;
+      // At -24 dB the labels stand a little higher, clear of the frequency
+      // axis's texts; elsewhere where they are drawn.
+      for (const auto& [text, expected, m, found] : SeenLabels(p, 4, 24)) {
         ASSERT_TRUE(found) << text.toStdString();
-        ASSERT_EQ(*found, at) << text.toStdString();
+        if (!shift) shift = *found - expected;
+        ASSERT_EQ(*found - expected, *shift) << text.toStdString();
+        ASSERT_EQ(shift->x(), 0) << text.toStdString();
+        ASSERT_LE(shift->y(), 0) << text.toStdString();
+        if (c.gain != kGainCodeMin) {
+          ASSERT_EQ(*shift, QPoint()) << text.toStdString();
+        }
+        const QPoint at = *found;
         double brightest = 0;
         QPoint where;
         for (int y = 1; y + 1 < m.alpha.height(); ++y) {
@@ -560,8 +680,7 @@ TEST(CurvePicture, KeptLabelPicturesDrawTheFramesOfLabelsDrawnAnew) {
     p.rig.gv().ParamTable = factory;
     p.Place(c.band, c.hz, c.gain);
     p.rig.link->pump.RunFor(2000);  // the fade is over
-    p.rig.gv().BlinkPhase = phase;
-    p.widget->Redraw();
+    p.ShowBlink(phase);
   };
   // Every gain code of one band: its gain label alone has 361 texts.
   for (int gain = kGainCodeMin; gain <= kGainCodeMax; ++gain) {
@@ -579,6 +698,74 @@ TEST(CurvePicture, KeptLabelPicturesDrawTheFramesOfLabelsDrawnAnew) {
         EXPECT_TRUE(kept.Frame() == anew.Frame());
       }
     }
+  }
+}
+
+// How far a pixel of the frame is tinted from the picture under the
+// markers, labels and lines: the frame's channels minus the background's.
+struct Tint {
+  int red;
+  int green;
+  int blue;
+};
+Tint TintAt(PictureRig& p, int x, int y) {
+  const QRgb f = p.At(x, y);
+  const QRgb b = p.widget->Renderer().Surfaces().BackDC.pixel(x, y);
+  return {qRed(f) - qRed(b), qGreen(f) - qGreen(b), qBlue(f) - qBlue(b)};
+}
+
+// The Mic page with band 5 just edited to +6 dB at 160 Hz: its marker, its
+// three labels whole where they belong and legible, and its fill in its own
+// colour (88, 0, 248) between its curve and the 0 dB row. The Sub page left
+// alone until the fade has ended: the total's yellow fill from the 0 dB row
+// down to its curve, nothing above the row, no band's fill, and the labels
+// of the band selected first.
+TEST(CurvePicture, MicAndSubPagesAt1000x300ShowTheirFillsAndLabels) {
+  {
+    PictureRig p(kBlockMic, 1000, 300);
+    p.Place(4, 160.0f, 310);
+    p.Save("curve_mic_1000x300.png");
+    const CurveGeometry& g = p.Geo();
+    ASSERT_EQ(p.rig.curve.Waves.Bands.SelBand, 4);
+    EXPECT_FALSE(p.rig.curve.Waves.GradientRising);
+    for (const auto& [text, at, m, found] : SeenLabels(p, 0, 0)) {
+      EXPECT_TRUE(found) << text.toStdString() << " is not whole at its place";
+      EXPECT_GE(LegibleShare(p.Frame(), p.draw, text, at.x(), at.y(), 60), 0.98)
+          << text.toStdString();
+    }
+    EXPECT_EQ(SeenLabels(p, 0, 0).front().text, "161Hz");
+    const int x =
+        static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(p.rig.gv().Scales, p.rig.Band(4)))));
+    const int peak = static_cast<int>(std::nearbyint(g.GainCodeToY(310)));
+    const Tint fill = TintAt(p, x, (peak + 20 + g.WaveZeroDbY) / 2);
+    EXPECT_GT(fill.blue, 30);
+    EXPECT_GT(fill.blue, 3 * std::max(fill.red, fill.green));
+    const Tint above = TintAt(p, x + 40, peak - 20);
+    EXPECT_EQ(above.blue, 0) << "no fill above the curve";
+  }
+  {
+    PictureRig p(kBlockSub, 1000, 300);
+    p.rig.link->pump.RunFor(2000);  // the fade has ended: the total is filled
+    p.Save("curve_sub_1000x300.png");
+    const CurveGeometry& g = p.Geo();
+    EXPECT_TRUE(p.rig.curve.Waves.GradientRising);
+    EXPECT_EQ(p.rig.curve.Waves.GradientLevel, 5);
+    EXPECT_FALSE(p.rig.link->scheduler.Enabled(p.rig.curve.Input.tmrGradient));
+    // At 1 kHz the total lies below the picture: the column from the 0 dB
+    // row down is yellow, the column above it is not tinted.
+    const int x = static_cast<int>(std::nearbyint(g.FreqToX(1000))) + 3;
+    for (int y = g.WaveZeroDbY + 3; y < g.WaveBottomY; y += 20) {
+      const Tint t = TintAt(p, x, y);
+      EXPECT_GT(t.red, 25) << y;
+      EXPECT_GT(t.green, 25) << y;
+      EXPECT_LE(t.blue, 0) << y;
+    }
+    for (int y = CurveGeometry::kTopY + 5; y < g.WaveZeroDbY - 3; y += 20) {
+      const Tint t = TintAt(p, x, y);
+      EXPECT_EQ(std::abs(t.red) + std::abs(t.green) + std::abs(t.blue), 0) << y;
+    }
+    for (const auto& [text, at, m, found] : SeenLabels(p, 0, 0))
+      EXPECT_TRUE(found) << text.toStdString() << " is not whole at its place";
   }
 }
 
