@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/DepthScope.h"
 #include "link/LinkUi.h"
 #include "link/Transport.h"
 #include "model/GlobalValue.h"
+#include "link/DepthScope.h"
 #include "platform/EventPump.h"
 #include "platform/Notifier.h"
 
@@ -42,11 +42,15 @@ Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPu
       settings_(settings) {
   transport_.SetDataArrival(
       [this](std::span<const std::uint8_t> bytes) { ParseReceivedData(bytes); });
+  transport_.SetDeviceArrival([this] {
+    if (deviceArrival_) deviceArrival_();
+  });
   orphan_.timeOuter = scheduler_.AddTimer(kReplyTimeoutMs, [this] { TimeOuter_Timer(orphan_); });
 }
 
 Communications::~Communications() {
   transport_.SetDataArrival(nullptr);
+  transport_.SetDeviceArrival(nullptr);
   scheduler_.RemoveTimer(orphan_.timeOuter);
 }
 
@@ -218,8 +222,16 @@ void Communications::LoseLink() {
 
 void Communications::GoOffline() {
   DeviceOnline = false;
-  ui_.ShowLinkState(DeviceOnline, OfflineMode);
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
   ui_.SetStatusText("已连断开连接");
+}
+
+void Communications::SetOfflineMode(bool on) {
+  offlineMode_ = on;
+  // Nothing is sent: a request waiting on the processor fails at its
+  // time-out, the link being down.
+  if (on) DeviceOnline = false;
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
 }
 
 void Communications::AbandonReplies() {
@@ -286,8 +298,8 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
 }
 
 void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
+  if (!settings_.IsIdentification(data)) return;
   const auto& id = settings_.DeviceIdReply;
-  if (data.size() < id.size() || !std::equal(id.begin(), id.end(), data.begin())) return;
   if (data.size() > id.size()) {
     if (data[id.size()] == '1') DeviceVariant = false;
     if (data[id.size()] == '3') DeviceVariant = true;
@@ -297,7 +309,8 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
   Log.AddEntry("已进入联机！");
   if (beforeOnline_) beforeOnline_();
   DeviceOnline = true;
-  ui_.ShowLinkState(DeviceOnline, OfflineMode);
+  ++linkGeneration_;
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
   ui_.SetStatusText("已联机");
   FullReadPending = true;
 }

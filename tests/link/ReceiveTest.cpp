@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "link/CommLog.h"
-#include "tests/support/LinkHarness.h"
 #include "tests/support/ReplyFrames.h"
+#include "tests/support/SupervisedLinkHarness.h"
 
 namespace brelix {
 namespace {
@@ -55,12 +55,13 @@ TEST_F(ReceiveTest, IdentificationBringsTheLinkOnlineWithItsVariant) {
 }
 
 TEST_F(ReceiveTest, IdentificationIsAcceptedInOfflineModeAndWithoutVariantByte) {
-  link().OfflineMode = true;
+  const auto h = std::make_unique<SupervisedLinkHarness>();
+  h->supervision.SetOfflineMode(true);
   const Bytes id(DeviceSettings::kDefaultIdReply.begin(), DeviceSettings::kDefaultIdReply.end());
-  link().DeviceVariant = true;
-  Deliver(Frame(id));
-  EXPECT_TRUE(link().DeviceOnline);
-  EXPECT_TRUE(link().DeviceVariant);
+  h->link.DeviceVariant = true;
+  h->link.ParseReceivedData(Frame(id));
+  EXPECT_TRUE(h->link.DeviceOnline);
+  EXPECT_TRUE(h->link.DeviceVariant);
 }
 
 // The identification text is a setting: changed while the console runs,

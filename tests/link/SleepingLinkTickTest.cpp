@@ -134,11 +134,7 @@ class TickRig : public SimulatedUsbBus, private LinkUi {
   void ResetPagesAfterConnect() override {}
 
   // As the main window's offline-mode commands do.
-  void SetOfflineMode(bool on) {
-    supervision.SetOfflineMode(on);
-    if (on) link.DeviceOnline = false;
-    ShowLinkState(link.DeviceOnline, link.OfflineMode);
-  }
+  void SetOfflineMode(bool on) { supervision.SetOfflineMode(on); }
 
   std::vector<std::uint8_t> Identification() const {
     std::vector<std::uint8_t> data(settings.DeviceIdReply.begin(), settings.DeviceIdReply.end());
