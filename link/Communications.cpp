@@ -6,7 +6,7 @@
 #include "link/LinkUi.h"
 #include "link/Transport.h"
 #include "model/GlobalValue.h"
-#include "link/DepthScope.h"
+#include "platform/DepthScope.h"
 #include "platform/EventPump.h"
 #include "platform/Notifier.h"
 
@@ -125,7 +125,7 @@ void Communications::Dispatch() {
   // awaited. A late second reply to a request that was sent again is spent
   // so, and an identification still brings the link up first. Inside a
   // parse, input is held behind the chunk in hand anyway.
-  if (!parsing_) {
+  if (parseDepth_ == 0) {
     transport_.TakeWaitingInput();
     // The parse may have run the event loop, and a command sent in it.
     if (onWire_ != nullptr || queue_.empty()) return;
@@ -246,18 +246,19 @@ void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   // A handler of the parser may run the event loop (the page reset on
   // connect); input that arrives meanwhile waits for the chunk in hand.
-  if (parsing_) {
+  if (parseDepth_ > 0) {
     heldChunks_.emplace_back(bytes.begin(), bytes.end());
     return;
   }
-  parsing_ = true;
-  ParseChunk(bytes);
-  while (!heldChunks_.empty()) {
-    const std::vector<std::uint8_t> chunk = std::move(heldChunks_.front());
-    heldChunks_.pop_front();
-    ParseChunk(chunk);
+  {
+    DepthScope parse(parseDepth_);
+    ParseChunk(bytes);
+    while (!heldChunks_.empty()) {
+      const std::vector<std::uint8_t> chunk = std::move(heldChunks_.front());
+      heldChunks_.pop_front();
+      ParseChunk(chunk);
+    }
   }
-  parsing_ = false;
   if (std::exchange(dispatchAfterParse_, false)) Dispatch();
 }
 

@@ -184,7 +184,8 @@ class Communications : private ReplyParser::Events {
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
   std::int64_t resends_ = 0;
-  bool parsing_ = false;
+  // Parses running (a handler of the parser may run the event loop).
+  int parseDepth_ = 0;
   // A reply ended a wait: the next request goes out once the input in
   // hand is parsed.
   bool dispatchAfterParse_ = false;

@@ -9,7 +9,7 @@
 #include "link/Communications.h"
 #include "link/TransferUi.h"
 #include "model/GlobalValue.h"
-#include "link/DepthScope.h"
+#include "platform/DepthScope.h"
 
 namespace brelix {
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,22 @@ TEST_F(ReceiveTest, IdentificationIsAcceptedInOfflineModeAndWithoutVariantByte) 
   h->link.ParseReceivedData(Frame(id));
   EXPECT_TRUE(h->link.DeviceOnline);
   EXPECT_TRUE(h->link.DeviceVariant);
+}
+
+// A handler of the parser that throws (the page reset on connect) leaves
+// the parser free: the next input is parsed, not held behind a parse that
+// has ended.
+TEST_F(ReceiveTest, InputAfterAParseEndedByAnExceptionIsParsed) {
+  int throws = 1;
+  h_->ui.onResetPages = [&] {
+    if (throws-- > 0) throw std::runtime_error("page reset failed");
+  };
+  const Bytes id = Frame(IdReply('1'));
+  EXPECT_THROW(Deliver(id), std::runtime_error);
+  EXPECT_FALSE(link().DeviceOnline);
+  Deliver(id);
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_EQ(h_->ui.resetPagesCalls, 2);
 }
 
 // The identification text is a setting: changed while the console runs,
