@@ -175,7 +175,10 @@ TEST_F(FullReadModeReplyTest, ALossDuringTheModeRequestsShowsOneMessageAndTheLin
     return {Fault::Kind::kLose};
   });
   std::vector<bool> onlineAtBox;
+  // The link states shown from the first box on.
+  std::size_t statesBeforeBox = 0;
   rig_->notifier.onShow = [&](const MessageRequest&) {
+    if (onlineAtBox.empty()) statesBeforeBox = rig_->linkUi.connectStatus.size();
     onlineAtBox.push_back(rig_->link.DeviceOnline);
     firstLink = false;
     rig_->pump.RunFor(1500);
@@ -195,6 +198,11 @@ TEST_F(FullReadModeReplyTest, ALossDuringTheModeRequestsShowsOneMessageAndTheLin
   EXPECT_EQ(rig_->notifier.Messages().size(), 1u);
   EXPECT_TRUE(rig_->link.DeviceOnline);
   EXPECT_EQ(rig_->linkUi.caption, "Brelix_Series - Connected");
+  // Searching when the box opened, then online for good.
+  EXPECT_EQ(std::vector<int>(rig_->linkUi.connectStatus.begin() +
+                                 static_cast<std::ptrdiff_t>(statesBeforeBox),
+                             rig_->linkUi.connectStatus.end()),
+            std::vector<int>{1});
 }
 
 }  // namespace
