@@ -199,9 +199,9 @@ TEST_F(FullReadModeReplyTest, ALossDuringTheModeRequestsShowsOneMessageAndTheLin
   EXPECT_TRUE(rig_->link.DeviceOnline);
   EXPECT_EQ(rig_->linkUi.caption, "Brelix_Series - Connected");
   // Searching when the box opened, then online for good.
-  EXPECT_EQ(std::vector<int>(rig_->linkUi.connectStatus.begin() +
-                                 static_cast<std::ptrdiff_t>(statesBeforeBox),
-                             rig_->linkUi.connectStatus.end()),
+  EXPECT_EQ(std::vector<int>(
+                rig_->linkUi.connectStatus.begin() + static_cast<std::ptrdiff_t>(statesBeforeBox),
+                rig_->linkUi.connectStatus.end()),
             std::vector<int>{1});
 }
 

@@ -286,6 +286,24 @@ TEST(ConsoleEndToEnd, AProcessorInAnUnknownModeIsSetAsideOnceUntilPluggedInAgain
   }
 }
 
+// Set aside for its unknown mode, the processor is read again when the
+// user chooses online mode: the mode it now reports is read as usual.
+TEST(ConsoleEndToEnd, AProcessorSetAsideIsReadAgainWhenTheUserChoosesOnlineMode) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  rig->processor.SetCurrentMode(8);
+  rig->pump->RunFor(3000);
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  ASSERT_TRUE(w.cmdOfflineMode->isChecked());
+  rig->processor.SetCurrentMode(1);
+  ChooseFromBar(*rig, w.cmdDevice, w.cmdConMode);
+  ASSERT_TRUE(rig->ConnectAndRead());
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+  EXPECT_EQ(w.windowTitle(), "Brelix_Series - Connected");
+  EXPECT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
 // A user's session on every page: the processor ends up holding exactly
 // what the console's table holds, setting by setting.
 TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot) {
