@@ -88,8 +88,8 @@ class Communications : private ReplyParser::Events {
   // itself. Whoever waits across a loss can tell whether the link it
   // started on is still the one up.
   std::uint64_t LinkGeneration() const { return linkGeneration_; }
-  // Raised when the USB device has been found again after it was missing
-  // (plugged in again).
+  // Raised when the USB device is found after a look that missed it
+  // (plugged in again), and when it is first found.
   void SetDeviceArrival(std::function<void()> hook) { deviceArrival_ = std::move(hook); }
 
   // The data bytes of the reply to the last successful SendCommand, exactly
@@ -106,7 +106,8 @@ class Communications : private ReplyParser::Events {
   const DeviceSettings& Settings() const { return settings_; }
 
   bool DeviceOnline = false;
-  // Chosen by the user: no search goes out. Link supervision sets it.
+  // No search goes out: chosen by the user, or a processor whose settings
+  // cannot be read was set aside. Link supervision sets it.
   bool OfflineMode() const { return offlineMode_; }
   bool AppClosing = false;
   // One-shot mode byte for the next command 0, 1, 2, 3 or 11.

@@ -56,9 +56,6 @@ class LinkSupervision {
   // search goes out; left, the search resumes. The connection button and
   // the caption follow.
   void SetOfflineMode(bool on);
-  // Offline mode entered for a processor whose settings cannot be read:
-  // it is left when the device is plugged in again, or by the user.
-  bool SetAside() const { return setAside_; }
 
   // Redraws the curve when the blink changes phase.
   void SetDrawWaveFrame(std::function<void()> draw) { drawWaveFrame_ = std::move(draw); }
@@ -101,6 +98,8 @@ class LinkSupervision {
   std::int64_t lastTickMs_ = 0;
   // The timer is armed for this tick after lastTickMs_'s.
   std::int32_t sleepTicks_ = 1;
+  // Offline mode was entered for a processor whose settings cannot be
+  // read: it is left when the device is plugged in again (or by the user).
   bool setAside_ = false;
 };
 
