@@ -127,17 +127,32 @@ std::optional<std::int32_t> BulkTransfers::AskMode() {
   // announcing itself unasked, or answering a second search late) is taken
   // for its reply; the mode's own reply is then on its way, and a page of
   // the wrong size after it is read again. The mode is asked for again.
-  for (int request = 0; request < kModeRequests; ++request) {
+  const std::uint64_t askedOn = link_.LinkGeneration();
+  // The link was lost during a wait (by a command nested in it, or by the
+  // keep-alive), perhaps found again: that loss has been reported, and a
+  // new link reads for itself.
+  const auto linkGone = [&] { return !link_.DeviceOnline || link_.LinkGeneration() != askedOn; };
+  bool answeredWithoutMode = false;
+  for (int request = 0; request < kModeRequests && !linkGone(); ++request) {
     // A request that went unanswered has lost the link already.
     if (!link_.SendCommand(kAskMode, 0, 0)) return std::nullopt;
     const std::span<const std::uint8_t> reply = link_.ReplyData();
     // The mode selects pages and display images.
     if (reply.size() >= 2 && IsMode(reply[1])) return reply[1];
+    if (!link_.Settings().IsIdentification(reply)) answeredWithoutMode = true;
   }
+  if (linkGone()) return std::nullopt;
   // Without a mode no page can be read, and the console would show its own
-  // table as the processor's: the processor counts as lost, as when it does
-  // not answer, and is looked for and read again.
-  link_.LoseLink();
+  // table as the processor's. A processor that answers, but with no mode
+  // the console knows, would be found and read again in a loop: it is set
+  // aside with its own message. One that only ever announced itself
+  // counts as lost, as when it does not answer, and is looked for again.
+  if (answeredWithoutMode) {
+    if (modeUnknown_) modeUnknown_();
+    notifier_.Show(kModeUnknownMessage, MsgIcon::Exclamation, MsgButtons::Ok);
+  } else {
+    link_.LoseLink();
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -55,6 +56,10 @@ class BulkTransfers {
   static constexpr std::string_view kCommonCountMessage =
       "Number of returned data is not as expected. Please check! ";
   static constexpr std::string_view kWriteErrorMessage = "Error writing data to the device!";
+  static constexpr std::string_view kModeUnknownMessage =
+      "The settings of the device could not be read: it reports a mode this console does not "
+      "know. The console stays in offline mode until the device is plugged in again or online "
+      "mode is chosen.";
   // Opens the log line of a page whose values were kept in range; the
   // entries follow as address=received value (a band field as
   // address.field=received value).
@@ -75,6 +80,11 @@ class BulkTransfers {
   // Writes the seven pages of slot 0 of the preset table. True when every
   // page was acknowledged. Nothing goes out when a page cannot be encoded.
   bool WriteAllParams(std::int32_t mode);
+
+  // Called when a full read finds the processor answering without a mode
+  // the console knows, before the message: link supervision sets that
+  // processor aside.
+  void SetModeUnknown(std::function<void()> hook) { modeUnknown_ = std::move(hook); }
 
   // data[i] * 250 + data[i + 1].
   static std::int32_t GetReplyWord(std::span<const std::uint8_t> data, std::size_t i);
@@ -112,6 +122,7 @@ class BulkTransfers {
   BusyState& busy_;
   TransferUi& ui_;
   UndoHistory& undo_;
+  std::function<void()> modeUnknown_;
 };
 
 }  // namespace brelix

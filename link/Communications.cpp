@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "link/DepthScope.h"
 #include "link/LinkUi.h"
 #include "link/Transport.h"
 #include "model/GlobalValue.h"
+#include "platform/DepthScope.h"
 #include "platform/EventPump.h"
 #include "platform/Notifier.h"
 
@@ -42,11 +42,15 @@ Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPu
       settings_(settings) {
   transport_.SetDataArrival(
       [this](std::span<const std::uint8_t> bytes) { ParseReceivedData(bytes); });
+  transport_.SetDeviceArrival([this] {
+    if (deviceArrival_) deviceArrival_();
+  });
   orphan_.timeOuter = scheduler_.AddTimer(kReplyTimeoutMs, [this] { TimeOuter_Timer(orphan_); });
 }
 
 Communications::~Communications() {
   transport_.SetDataArrival(nullptr);
+  transport_.SetDeviceArrival(nullptr);
   scheduler_.RemoveTimer(orphan_.timeOuter);
 }
 
@@ -121,7 +125,7 @@ void Communications::Dispatch() {
   // awaited. A late second reply to a request that was sent again is spent
   // so, and an identification still brings the link up first. Inside a
   // parse, input is held behind the chunk in hand anyway.
-  if (!parsing_) {
+  if (parseDepth_ == 0) {
     transport_.TakeWaitingInput();
     // The parse may have run the event loop, and a command sent in it.
     if (onWire_ != nullptr || queue_.empty()) return;
@@ -218,8 +222,16 @@ void Communications::LoseLink() {
 
 void Communications::GoOffline() {
   DeviceOnline = false;
-  ui_.ShowLinkState(DeviceOnline, OfflineMode);
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
   ui_.SetStatusText("已连断开连接");
+}
+
+void Communications::SetOfflineMode(bool on) {
+  offlineMode_ = on;
+  // Nothing is sent: a request waiting on the processor fails at its
+  // time-out, the link being down.
+  if (on) DeviceOnline = false;
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
 }
 
 void Communications::AbandonReplies() {
@@ -234,18 +246,19 @@ void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   // A handler of the parser may run the event loop (the page reset on
   // connect); input that arrives meanwhile waits for the chunk in hand.
-  if (parsing_) {
+  if (parseDepth_ > 0) {
     heldChunks_.emplace_back(bytes.begin(), bytes.end());
     return;
   }
-  parsing_ = true;
-  ParseChunk(bytes);
-  while (!heldChunks_.empty()) {
-    const std::vector<std::uint8_t> chunk = std::move(heldChunks_.front());
-    heldChunks_.pop_front();
-    ParseChunk(chunk);
+  {
+    DepthScope parse(parseDepth_);
+    ParseChunk(bytes);
+    while (!heldChunks_.empty()) {
+      const std::vector<std::uint8_t> chunk = std::move(heldChunks_.front());
+      heldChunks_.pop_front();
+      ParseChunk(chunk);
+    }
   }
-  parsing_ = false;
   if (std::exchange(dispatchAfterParse_, false)) Dispatch();
 }
 
@@ -286,8 +299,8 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
 }
 
 void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
+  if (!settings_.IsIdentification(data)) return;
   const auto& id = settings_.DeviceIdReply;
-  if (data.size() < id.size() || !std::equal(id.begin(), id.end(), data.begin())) return;
   if (data.size() > id.size()) {
     if (data[id.size()] == '1') DeviceVariant = false;
     if (data[id.size()] == '3') DeviceVariant = true;
@@ -297,7 +310,8 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
   Log.AddEntry("已进入联机！");
   if (beforeOnline_) beforeOnline_();
   DeviceOnline = true;
-  ui_.ShowLinkState(DeviceOnline, OfflineMode);
+  ++linkGeneration_;
+  ui_.ShowLinkState(DeviceOnline, offlineMode_);
   ui_.SetStatusText("已联机");
   FullReadPending = true;
 }

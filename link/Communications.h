@@ -84,6 +84,14 @@ class Communications : private ReplyParser::Events {
   // still waits on the lost processor.
   void LoseLink();
 
+  // Counts the links made: a new one each time the processor identifies
+  // itself. Whoever waits across a loss can tell whether the link it
+  // started on is still the one up.
+  std::uint64_t LinkGeneration() const { return linkGeneration_; }
+  // Raised when the USB device is found after a look that missed it
+  // (plugged in again), and when it is first found.
+  void SetDeviceArrival(std::function<void()> hook) { deviceArrival_ = std::move(hook); }
+
   // The data bytes of the reply to the last successful SendCommand, exactly
   // as many as that reply carried; empty after a failed one.
   std::span<const std::uint8_t> ReplyData() const { return replyData_; }
@@ -98,7 +106,9 @@ class Communications : private ReplyParser::Events {
   const DeviceSettings& Settings() const { return settings_; }
 
   bool DeviceOnline = false;
-  bool OfflineMode = false;
+  // No search goes out: chosen by the user, or a processor whose settings
+  // cannot be read was set aside. Link supervision sets it.
+  bool OfflineMode() const { return offlineMode_; }
   bool AppClosing = false;
   // One-shot mode byte for the next command 0, 1, 2, 3 or 11.
   std::int32_t NextFrameMode = 0;
@@ -112,6 +122,11 @@ class Communications : private ReplyParser::Events {
   CommLog Log;
 
  private:
+  // Offline mode has one rule, kept by link supervision (its tick may be
+  // asleep): see LinkSupervision::SetOfflineMode.
+  friend class LinkSupervision;
+  void SetOfflineMode(bool on);
+
   struct Request {
     enum class State { Queued, OnWire, Done };
     std::vector<std::uint8_t> frame;
@@ -170,12 +185,16 @@ class Communications : private ReplyParser::Events {
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
   std::int64_t resends_ = 0;
-  bool parsing_ = false;
+  // Parses running (a handler of the parser may run the event loop).
+  int parseDepth_ = 0;
   // A reply ended a wait: the next request goes out once the input in
   // hand is parsed.
   bool dispatchAfterParse_ = false;
   std::deque<std::vector<std::uint8_t>> heldChunks_;
   std::function<void()> beforeOnline_;
+  std::function<void()> deviceArrival_;
+  bool offlineMode_ = false;
+  std::uint64_t linkGeneration_ = 0;
 };
 
 }  // namespace brelix

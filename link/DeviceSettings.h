@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace brelix {
 
@@ -50,6 +52,11 @@ struct DeviceSettings {
     for (const std::uint8_t b : tag)
       if (b >= 0x80) return false;
     return SearchFrame(tag)[14] < 0xFD;
+  }
+  // A reply's data open with the identification.
+  bool IsIdentification(std::span<const std::uint8_t> data) const {
+    return data.size() >= DeviceIdReply.size() &&
+           std::equal(DeviceIdReply.begin(), DeviceIdReply.end(), data.begin());
   }
   // Refuses (and keeps the present tag) when the tag is not valid.
   bool SetDeviceSearchTag(const SearchTag& tag) {

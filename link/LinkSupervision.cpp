@@ -7,9 +7,9 @@
 #include "link/BulkTransfers.h"
 #include "link/BusyScope.h"
 #include "link/Communications.h"
-#include "link/DepthScope.h"
 #include "link/TransferUi.h"
 #include "model/GlobalValue.h"
+#include "platform/DepthScope.h"
 
 namespace brelix {
 
@@ -26,9 +26,13 @@ LinkSupervision::LinkSupervision(Communications& link, BulkTransfers& transfers,
   scheduler_.SetPace(tmrCommBaseTicks_, kTickMs);
   lastTickMs_ = scheduler_.clock().NowMs();
   link_.SetBeforeOnline([this] { WakeUp(); });
+  link_.SetDeviceArrival([this] { OnDeviceArrival(); });
+  transfers_.SetModeUnknown([this] { SetAsideUnreadable(); });
 }
 
 LinkSupervision::~LinkSupervision() {
+  transfers_.SetModeUnknown(nullptr);
+  link_.SetDeviceArrival(nullptr);
   link_.SetBeforeOnline(nullptr);
   scheduler_.RemoveTimer(tmrCommBaseTicks_);
 }
@@ -49,13 +53,13 @@ void LinkSupervision::OnTimer() {
 
 bool LinkSupervision::NextTickActs() const {
   if (link_.DeviceOnline || link_.FullReadPending) return true;
-  if (!link_.OfflineMode && SearchTicks + 1 >= kSearchTicks) return true;
+  if (!link_.OfflineMode() && SearchTicks + 1 >= kSearchTicks) return true;
   return model_.BlinkTicks >= 1 && model_.BlinkTicks + 1 > kBlinkPeriodTicks;
 }
 
 std::int32_t LinkSupervision::TicksToNextEvent() const {
   // Until the curve has shown its marker the blink may start at any tick.
-  if (!sleepAllowed_ || link_.DeviceOnline || link_.OfflineMode || link_.FullReadPending ||
+  if (!sleepAllowed_ || link_.DeviceOnline || link_.OfflineMode() || link_.FullReadPending ||
       model_.BlinkTicks < 1)
     return 1;
   const std::int32_t toSearch = kSearchTicks - SearchTicks;
@@ -94,8 +98,19 @@ void LinkSupervision::WakeUp() {
 }
 
 void LinkSupervision::SetOfflineMode(bool on) {
+  // The tick may be sleeping through ticks that passed in the mode before.
   WakeUp();
-  link_.OfflineMode = on;
+  setAside_ = false;
+  link_.SetOfflineMode(on);
+}
+
+void LinkSupervision::SetAsideUnreadable() {
+  SetOfflineMode(true);
+  setAside_ = true;
+}
+
+void LinkSupervision::OnDeviceArrival() {
+  if (setAside_) SetOfflineMode(false);
 }
 
 void LinkSupervision::Stop() { scheduler_.SetEnabled(tmrCommBaseTicks_, false); }
@@ -110,7 +125,7 @@ void LinkSupervision::CommBaseTick() {
     SyncSendTicks = 0;
   }
   // After the online branch, so a loss found there searches at once.
-  if (!link_.DeviceOnline && !link_.OfflineMode)
+  if (!link_.DeviceOnline && !link_.OfflineMode())
     TickSearch();
   else
     SearchTicks = 0;

@@ -51,7 +51,10 @@ class LinkSupervision {
   // benchmarks compare the sleeping tick with it.
   void SetSleepWhileSearching(bool allowed) { sleepAllowed_ = allowed; }
 
-  // The user chooses or leaves offline mode.
+  // The user chooses or leaves offline mode: the one way offline mode
+  // changes. Chosen, the link goes down at once (nothing is sent) and no
+  // search goes out; left, the search resumes. The connection button and
+  // the caption follow.
   void SetOfflineMode(bool on);
 
   // Redraws the curve when the blink changes phase.
@@ -67,6 +70,10 @@ class LinkSupervision {
   void StartPendingRead();
   void TickBlink();
   void OnTimer();
+  // The full read found no mode the console knows: reading that processor
+  // again would only loop, so the console goes to offline mode.
+  void SetAsideUnreadable();
+  void OnDeviceArrival();
   // The next tick would do more than move counts.
   bool NextTickActs() const;
   // Ticks until the next one that acts, 1 unless searching.
@@ -91,6 +98,9 @@ class LinkSupervision {
   std::int64_t lastTickMs_ = 0;
   // The timer is armed for this tick after lastTickMs_'s.
   std::int32_t sleepTicks_ = 1;
+  // Offline mode was entered for a processor whose settings cannot be
+  // read: it is left when the device is plugged in again (or by the user).
+  bool setAside_ = false;
 };
 
 }  // namespace brelix

@@ -25,14 +25,21 @@ class Transport {
   virtual void TakeWaitingInput() {}
 
   void SetDataArrival(DataArrivalHandler handler) { dataArrival_ = std::move(handler); }
+  // Raised when the device is found after a look that did not find it
+  // (plugged in again), and when it is first found.
+  void SetDeviceArrival(std::function<void()> handler) { deviceArrival_ = std::move(handler); }
 
  protected:
   void RaiseDataArrival(std::span<const std::uint8_t> payload) {
     if (dataArrival_) dataArrival_(payload);
   }
+  void RaiseDeviceArrival() {
+    if (deviceArrival_) deviceArrival_();
+  }
 
  private:
   DataArrivalHandler dataArrival_;
+  std::function<void()> deviceArrival_;
 };
 
 }  // namespace brelix

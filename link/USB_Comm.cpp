@@ -149,6 +149,9 @@ bool USB_Comm::Connect() {
   const bool found = result == OpenResult::Opened;
   FollowOpenState();
   if (connectResult_) connectResult_(found);
+  const bool arrived = found && !lastFound_;
+  lastFound_ = found;
+  if (arrived) RaiseDeviceArrival();
   return found;
 }
 

@@ -155,6 +155,8 @@ class USB_Comm : public Transport {
   std::vector<std::uint8_t> readBuffer_;
   std::vector<std::uint8_t> writeBuffer_;
   bool replyAwaited_ = false;
+  // The last look found the device: a find after a miss is an arrival.
+  bool lastFound_ = false;
   // When the device was last reopened (or the control created).
   std::int64_t reopenedMs_ = 0;
 };

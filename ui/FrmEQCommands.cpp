@@ -216,28 +216,22 @@ void FrmEQ::ShowLinkState(bool, bool) { ShowLinkState(); }
 
 void FrmEQ::ShowLinkState() {
   const Communications& link = ctx_.Link();
-  const LinkStateView view = LinkStateOf(link.DeviceOnline, link.OfflineMode);
+  const LinkStateView view = LinkStateOf(link.DeviceOnline, link.OfflineMode());
   cmdConnectStatus->SetValue(view.status);
   setWindowTitle(QString::fromUtf8(view.caption.data(), static_cast<int>(view.caption.size())));
   if (cmdConMode) {
-    cmdConMode->setChecked(!link.OfflineMode);
-    cmdOfflineMode->setChecked(link.OfflineMode);
+    cmdConMode->setChecked(!link.OfflineMode());
+    cmdOfflineMode->setChecked(link.OfflineMode());
   }
 }
 
 QString FrmEQ::Command1Caption() const {
-  return ctx_.Link().OfflineMode ? kNotAllowedOnline : kAllowOnline;
+  return ctx_.Link().OfflineMode() ? kNotAllowedOnline : kAllowOnline;
 }
 
-void FrmEQ::SetOfflineMode(bool offline) {
-  // Through the link tick: it may be sleeping through ticks that passed in
-  // the mode before.
-  ctx_.Supervision().SetOfflineMode(offline);
-  if (offline) ctx_.Link().DeviceOnline = false;
-  ShowLinkState();
-}
+void FrmEQ::SetOfflineMode(bool offline) { ctx_.Supervision().SetOfflineMode(offline); }
 
-void FrmEQ::cmdConnectStatus_Click() { SetOfflineMode(!ctx_.Link().OfflineMode); }
+void FrmEQ::cmdConnectStatus_Click() { SetOfflineMode(!ctx_.Link().OfflineMode()); }
 
 void FrmEQ::cmdConMode_Click() { SetOfflineMode(false); }
 

@@ -2,6 +2,8 @@
 
 #include <QAbstractEventDispatcher>
 
+#include "platform/DepthScope.h"
+
 namespace brelix {
 
 QtSchedulerDriver::QtSchedulerDriver(Scheduler& scheduler, QObject* parent)
@@ -28,9 +30,10 @@ void QtSchedulerDriver::Stop() {
 }
 
 void QtSchedulerDriver::Fire() {
-  ++firing_;
-  scheduler_.RunDue();
-  --firing_;
+  {
+    DepthScope firing(firing_);
+    scheduler_.RunDue();
+  }
   // The callbacks moved the due times on.
   if (running_) Arm();
 }

@@ -468,7 +468,9 @@ TEST_F(BulkTransfersTest, PagesShiftedByALateReplyAreReadAgain) {
 // A mode the console does not know is asked for again. A full read that
 // never gets a mode reads no page and loses the link with its message,
 // rather than ending silently with the console Connected over its own table.
-TEST_F(BulkTransfersTest, UnknownModeIsAskedAgainThenTheLinkIsLost) {
+// A processor that answers with a mode the console does not know: asked
+// again, then set aside in offline mode with its own message.
+TEST_F(BulkTransfersTest, UnknownModeIsAskedAgainThenTheProcessorIsSetAside) {
   processor().SetCurrentMode(8);
   link().CurrentDeviceMode = 4;
   h_->ConnectByTick();
@@ -478,9 +480,10 @@ TEST_F(BulkTransfersTest, UnknownModeIsAskedAgainThenTheLinkIsLost) {
   EXPECT_EQ(processor().RequestCount(BulkTransfers::kReadPage), 0);
   EXPECT_EQ(link().CurrentDeviceMode, 4);
   ASSERT_EQ(h_->notifier.Messages().size(), 1u);
-  EXPECT_EQ(h_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  EXPECT_EQ(h_->notifier.Messages()[0].text, BulkTransfers::kModeUnknownMessage);
   EXPECT_FALSE(link().DeviceOnline);
-  EXPECT_EQ(h_->ui.caption, "Brelix_Series - Disconnected");
+  EXPECT_TRUE(link().OfflineMode());
+  EXPECT_EQ(h_->ui.caption, "Brelix_Series - Offline mode");
   ExpectTailRan();
 }
 

@@ -149,5 +149,61 @@ TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndTheLinkIsLost) {
   EXPECT_GT(rig_->processor.RequestCount(0xFA), searches);
 }
 
+// The third mode request is answered by an identification, and a write
+// issued inside its wait goes unanswered until the link is lost: one loss,
+// one message. The user leaves the message open long enough for the search
+// to find the processor again; when the read that asked on the old link
+// gives up, the new link stays up and is read.
+TEST_F(FullReadModeReplyTest, ALossDuringTheModeRequestsShowsOneMessageAndTheLinkFoundAgainStays) {
+  rig_->processor.SetLatencyMs(20);
+  bool firstLink = true;
+  Scheduler::TimerId write = 0;
+  write = rig_->scheduler.AddTimer(
+      1,
+      [&] {
+        rig_->scheduler.SetEnabled(write, false);
+        rig_->link.SendCommand(0, 0, 2590);
+      },
+      false);
+  rig_->processor.SetReplyFaults([&](std::uint8_t command) -> Fault {
+    if (!firstLink) return {};
+    if (command == 0) return {Fault::Kind::kLose};
+    if (command != BulkTransfers::kAskMode) return {};
+    rig_->processor.SendIdentification();
+    // Inside the third request's wait, before the identification lands.
+    if (++modeRequests_ == BulkTransfers::kModeRequests) rig_->scheduler.SetEnabled(write, true);
+    return {Fault::Kind::kLose};
+  });
+  std::vector<bool> onlineAtBox;
+  // The link states shown from the first box on.
+  std::size_t statesBeforeBox = 0;
+  rig_->notifier.onShow = [&](const MessageRequest&) {
+    if (onlineAtBox.empty()) statesBeforeBox = rig_->linkUi.connectStatus.size();
+    onlineAtBox.push_back(rig_->link.DeviceOnline);
+    firstLink = false;
+    rig_->pump.RunFor(1500);
+  };
+  const std::int64_t end = rig_->clock.NowMs() + 8000;
+  while (rig_->notifier.Messages().empty() && rig_->clock.NowMs() < end) rig_->pump.PumpOnce();
+  ASSERT_EQ(rig_->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  EXPECT_EQ(rig_->processor.RequestCount(0), Communications::kMaxAttempts);
+  EXPECT_EQ(modeRequests_, BulkTransfers::kModeRequests);
+  EXPECT_EQ(onlineAtBox, std::vector<bool>{false});
+  // Found again while the box was open, and read once the old read ended.
+  ASSERT_TRUE(rig_->ConnectAndRead(3000));
+  EXPECT_EQ(rig_->link.CurrentDeviceMode, kProcessorMode);
+  ExpectTheProcessorsPages();
+  rig_->pump.RunFor(5000);
+  EXPECT_EQ(rig_->notifier.Messages().size(), 1u);
+  EXPECT_TRUE(rig_->link.DeviceOnline);
+  EXPECT_EQ(rig_->linkUi.caption, "Brelix_Series - Connected");
+  // Searching when the box opened, then online for good.
+  EXPECT_EQ(std::vector<int>(
+                rig_->linkUi.connectStatus.begin() + static_cast<std::ptrdiff_t>(statesBeforeBox),
+                rig_->linkUi.connectStatus.end()),
+            std::vector<int>{1});
+}
+
 }  // namespace
 }  // namespace brelix

@@ -48,7 +48,7 @@ TEST_F(LinkSupervisionTest, SearchFrameEveryHalfSecondWhileSearching) {
 }
 
 TEST_F(LinkSupervisionTest, OfflineModeSendsNothingAndKeepsTheCountersAtZero) {
-  link().OfflineMode = true;
+  h_->supervision.SetOfflineMode(true);
   h_->supervision.SearchTicks = 7;
   h_->supervision.SyncSendTicks = 7;
   link().SyncMissTicks = 7;
@@ -210,8 +210,7 @@ TEST_F(LinkSupervisionTest, PendingFullReadIsDroppedWhenTheLinkIsGoneOrClosing) 
       BusyScope operation(h_->busy);  // holds the read back until the tick after
       h_->ConnectByTick();
       if (c.offlineMode) {
-        link().OfflineMode = true;
-        link().GoOffline();
+        h_->supervision.SetOfflineMode(true);
       }
       link().AppClosing = c.closing;
     }
@@ -219,7 +218,7 @@ TEST_F(LinkSupervisionTest, PendingFullReadIsDroppedWhenTheLinkIsGoneOrClosing) 
     EXPECT_FALSE(link().FullReadPending);
     EXPECT_EQ(processor().RequestCount(BulkTransfers::kAskMode), 0);
     // Back online later, a read needs a fresh identification.
-    link().OfflineMode = false;
+    h_->supervision.SetOfflineMode(false);
     link().AppClosing = false;
     link().DeviceOnline = true;
     h_->pump.RunFor(200);

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "link/CommLog.h"
-#include "tests/support/LinkHarness.h"
 #include "tests/support/ReplyFrames.h"
+#include "tests/support/SupervisedLinkHarness.h"
 
 namespace brelix {
 namespace {
@@ -55,12 +56,29 @@ TEST_F(ReceiveTest, IdentificationBringsTheLinkOnlineWithItsVariant) {
 }
 
 TEST_F(ReceiveTest, IdentificationIsAcceptedInOfflineModeAndWithoutVariantByte) {
-  link().OfflineMode = true;
+  const auto h = std::make_unique<SupervisedLinkHarness>();
+  h->supervision.SetOfflineMode(true);
   const Bytes id(DeviceSettings::kDefaultIdReply.begin(), DeviceSettings::kDefaultIdReply.end());
-  link().DeviceVariant = true;
-  Deliver(Frame(id));
+  h->link.DeviceVariant = true;
+  h->link.ParseReceivedData(Frame(id));
+  EXPECT_TRUE(h->link.DeviceOnline);
+  EXPECT_TRUE(h->link.DeviceVariant);
+}
+
+// A handler of the parser that throws (the page reset on connect) leaves
+// the parser free: the next input is parsed, not held behind a parse that
+// has ended.
+TEST_F(ReceiveTest, InputAfterAParseEndedByAnExceptionIsParsed) {
+  int throws = 1;
+  h_->ui.onResetPages = [&] {
+    if (throws-- > 0) throw std::runtime_error("page reset failed");
+  };
+  const Bytes id = Frame(IdReply('1'));
+  EXPECT_THROW(Deliver(id), std::runtime_error);
+  EXPECT_FALSE(link().DeviceOnline);
+  Deliver(id);
   EXPECT_TRUE(link().DeviceOnline);
-  EXPECT_TRUE(link().DeviceVariant);
+  EXPECT_EQ(h_->ui.resetPagesCalls, 2);
 }
 
 // The identification text is a setting: changed while the console runs,

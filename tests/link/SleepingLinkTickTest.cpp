@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,9 +108,16 @@ class TickRig : public SimulatedUsbBus, private LinkUi {
   TickRig(const TickRig&) = delete;
   TickRig& operator=(const TickRig&) = delete;
 
+  // The transcript up to the scenario's end. The last pump may run past
+  // it, and how far differs between the two ticks (a sleeping tick's
+  // wake-up lands later than the 50 ms tick); what comes after the end is
+  // no part of the scenario.
   const std::vector<std::string>& Run() {
     pump.SetLimitMs(scenario_.endMs + 60'000);
     while (clock.NowMs() < scenario_.endMs) pump.PumpOnce();
+    std::erase_if(transcript, [this](const std::string& line) {
+      return std::stoll(line.substr(0, line.find(' '))) >= scenario_.endMs;
+    });
     return transcript;
   }
 
@@ -134,11 +142,7 @@ class TickRig : public SimulatedUsbBus, private LinkUi {
   void ResetPagesAfterConnect() override {}
 
   // As the main window's offline-mode commands do.
-  void SetOfflineMode(bool on) {
-    supervision.SetOfflineMode(on);
-    if (on) link.DeviceOnline = false;
-    ShowLinkState(link.DeviceOnline, link.OfflineMode);
-  }
+  void SetOfflineMode(bool on) { supervision.SetOfflineMode(on); }
 
   std::vector<std::uint8_t> Identification() const {
     std::vector<std::uint8_t> data(settings.DeviceIdReply.begin(), settings.DeviceIdReply.end());
@@ -300,10 +304,16 @@ Scenario RandomScenario(std::mt19937& rng) {
 }
 
 TEST(SleepingLinkTickTest, RandomScenariosCrossTheWireAsWithTheFiftyMillisecondTick) {
-  constexpr std::uint32_t kFirstSeed = 20'261'214;
-  constexpr int kScenarios = 1000;
-  for (int i = 0; i < kScenarios && !HasFailure(); ++i) {
-    const std::uint32_t seed = kFirstSeed + static_cast<std::uint32_t>(i);
+  // A longer run, or another range of seeds, from the environment.
+  const auto env = [](const char* name, std::uint32_t fallback) {
+    const char* text = std::getenv(name);
+    return text != nullptr && *text != '\0' ? static_cast<std::uint32_t>(std::stoul(text))
+                                            : fallback;
+  };
+  const std::uint32_t firstSeed = env("BRELIX_TICK_FIRST_SEED", 20'261'214);
+  const std::uint32_t scenarios = env("BRELIX_TICK_SCENARIOS", 1000);
+  for (std::uint32_t i = 0; i < scenarios && !HasFailure(); ++i) {
+    const std::uint32_t seed = firstSeed + i;
     std::mt19937 rng(seed);
     RunBoth(RandomScenario(rng), "seed " + std::to_string(seed));
   }

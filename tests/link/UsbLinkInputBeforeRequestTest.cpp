@@ -185,7 +185,7 @@ TEST_F(UsbLinkInputBeforeRequestTest,
 // link online first, so the request is one of the link's and is answered.
 TEST_F(UsbLinkInputBeforeRequestTest, IdentificationWaitingBeforeARequestBringsTheLinkOnline) {
   UsbLinkRig& rig = *rig_;
-  rig.link.OfflineMode = true;
+  rig.supervision.SetOfflineMode(true);
   for (int gap = 0; gap <= 60; gap += 2) {
     SCOPED_TRACE(::testing::Message() << "gap " << gap << " ms");
     rig.link.GoOffline();

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "link/PresetFormat.h"
 #include "link/USB_Comm.h"
@@ -183,7 +185,7 @@ TEST(ConsoleEndToEnd, OfflineModeChosenAndLeftBetweenTwoBlinksRestartsTheSearchC
   }
   const std::size_t before = written.size();
   pumpUntil([&] { return written.size() > before && written.back()[3] == 0xFA; });
-  ASSERT_FALSE(rig->Link().OfflineMode);
+  ASSERT_FALSE(rig->Link().OfflineMode());
   EXPECT_EQ(rig->clock.NowMs(), blink + 50 + 500);
 }
 
@@ -217,6 +219,88 @@ TEST(ConsoleEndToEnd, UnpluggedMidReadTheConsoleIsOfflineAndSearchingThenReconne
   ASSERT_TRUE(rig->ConnectAndRead());
   EXPECT_EQ(rig->processor.RequestCount(9), 2);
   EXPECT_EQ(rig->W().cmdConnectStatus->Value(), 1);
+  EXPECT_TRUE(rig->Differences().empty());
+}
+
+// A processor whose current mode is one the console does not know answers
+// every request, but its settings cannot be read. The console says so once
+// for that connection and stays in offline mode, the message box open for
+// two seconds as a user reads it; plugged in again it is read again: still
+// unknown, one more message; with a mode the console knows, read as usual.
+TEST(ConsoleEndToEnd, AProcessorInAnUnknownModeIsSetAsideOnceUntilPluggedInAgain) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  rig->processor.SetCurrentMode(8);
+  std::vector<std::string> captionsAtBox;
+  rig->notifier.onShow = [&](const MessageRequest&) {
+    captionsAtBox.push_back(w.windowTitle().toStdString());
+    rig->pump->RunFor(2000);
+  };
+  // Plenty of time for a loop of reads, losses and searches.
+  rig->pump->RunFor(10'000);
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  EXPECT_EQ(rig->notifier.Messages()[0].text, BulkTransfers::kModeUnknownMessage);
+  EXPECT_EQ(rig->notifier.Messages()[0].icon, MsgIcon::Exclamation);
+  EXPECT_EQ(captionsAtBox, std::vector<std::string>{"Brelix_Series - Offline mode"});
+  EXPECT_EQ(rig->processor.RequestCount(0xFA), 1);
+  EXPECT_EQ(rig->processor.RequestCount(BulkTransfers::kAskMode), BulkTransfers::kModeRequests);
+  EXPECT_EQ(rig->processor.RequestCount(BulkTransfers::kReadPage), 0);
+  // Offline mode, as if the user had chosen it; the window usable.
+  EXPECT_FALSE(rig->Link().DeviceOnline);
+  EXPECT_EQ(w.windowTitle(), "Brelix_Series - Offline mode");
+  EXPECT_EQ(w.cmdConnectStatus->Value(), 2);
+  EXPECT_TRUE(w.cmdOfflineMode->isChecked());
+  EXPECT_FALSE(w.cmdConMode->isChecked());
+  EXPECT_TRUE(w.isEnabled());
+  EXPECT_FALSE(w.ProgressBar1->isVisible());
+
+  struct Replug {
+    const char* name;
+    int mode;
+    std::size_t messages;
+  };
+  const Replug replugs[] = {{"still in an unknown mode", 8, 2}, {"in USER2", 4, 2}};
+  for (const Replug& r : replugs) {
+    SCOPED_TRACE(r.name);
+    const int asks = rig->processor.RequestCount(BulkTransfers::kAskMode);
+    rig->processor.SetCurrentMode(r.mode);
+    rig->bus.Unplug(rig->hid.device());
+    rig->pump->RunFor(1000);
+    rig->bus.Plug(rig->hid.device());
+    rig->pump->RunFor(10'000);
+    EXPECT_EQ(rig->notifier.Messages().size(), r.messages);
+    if (r.mode >= BulkTransfers::kModeCount) {
+      EXPECT_EQ(rig->processor.RequestCount(BulkTransfers::kAskMode) - asks,
+                BulkTransfers::kModeRequests);
+      EXPECT_EQ(rig->notifier.Messages().back().text, BulkTransfers::kModeUnknownMessage);
+      EXPECT_EQ(w.windowTitle(), "Brelix_Series - Offline mode");
+    } else {
+      EXPECT_EQ(rig->processor.RequestCount(BulkTransfers::kAskMode) - asks, 1);
+      EXPECT_TRUE(rig->Link().DeviceOnline);
+      EXPECT_EQ(rig->Link().CurrentDeviceMode, r.mode);
+      EXPECT_EQ(w.windowTitle(), "Brelix_Series - Connected");
+      EXPECT_EQ(w.cmdConnectStatus->Value(), 1);
+      EXPECT_TRUE(w.cmdConMode->isChecked());
+      EXPECT_TRUE(rig->Differences().empty());
+    }
+  }
+}
+
+// Set aside for its unknown mode, the processor is read again when the
+// user chooses online mode: the mode it now reports is read as usual.
+TEST(ConsoleEndToEnd, AProcessorSetAsideIsReadAgainWhenTheUserChoosesOnlineMode) {
+  auto rig = std::make_unique<ConsoleRig>();
+  FrmEQ& w = rig->W();
+  rig->processor.SetCurrentMode(8);
+  rig->pump->RunFor(3000);
+  ASSERT_EQ(rig->notifier.Messages().size(), 1u);
+  ASSERT_TRUE(w.cmdOfflineMode->isChecked());
+  rig->processor.SetCurrentMode(1);
+  ChooseFromBar(*rig, w.cmdDevice, w.cmdConMode);
+  ASSERT_TRUE(rig->ConnectAndRead());
+  EXPECT_EQ(rig->Link().CurrentDeviceMode, 1);
+  EXPECT_EQ(w.windowTitle(), "Brelix_Series - Connected");
+  EXPECT_EQ(rig->notifier.Messages().size(), 1u);
   EXPECT_TRUE(rig->Differences().empty());
 }
 

@@ -4,7 +4,7 @@ namespace brelix {
 
 // Counts itself into a depth for its lifetime, however the scope is left
 // (an exception from a handler or a pump included): how many reply waits,
-// or link ticks, are running nested in each other.
+// link ticks, parses or scheduler firings are running nested in each other.
 class DepthScope {
  public:
   explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
