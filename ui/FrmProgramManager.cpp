@@ -46,7 +46,7 @@ QFont SongTi() {
 }  // namespace
 
 FrmProgramManager::FrmProgramManager(const DialogContext& ctx, QWidget* parent)
-    : ConsoleDialog(parent), ctx_(ctx) {
+    : ConsoleDialog(ctx, parent), ctx_(ctx) {
   setWindowTitle(QStringLiteral("密码管理"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);
