@@ -410,6 +410,8 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     QTest::mouseMove(window, at + by);
     EXPECT_GT(rig->processor.ParamWrites().size(), writes) << "the drag sent nothing";
     if (!r.sendWaits) CloseDuringDrag(dialog, r);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog) << "deleted while a press on it is held";
     Release(window, global);
     EXPECT_FALSE(dialog && dialog->isVisible());
   }
@@ -543,6 +545,8 @@ TEST_P(PasswordDialogGoesDuringAPress, TheProgramLivesOn) {
     pressAndClose();
   }
   EXPECT_EQ(closedDuringWait, r.sendWaits);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(d) << "deleted while a press on it is held";
   Release(window, global);
   EXPECT_FALSE(d && d->isVisible());
   EXPECT_EQ(RuleBroken(rig->processor.PasswordRequests(), true), "");
