@@ -266,6 +266,27 @@ INSTANTIATE_TEST_SUITE_P(
                 Row(Start::Recall, Way::MainWindow, Replies::None, 1000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The processor unplugged while a fader write waits, then the program
+// closed: nothing can reach it, and the program still ends.
+TEST_F(ClosingRig, UnpluggedNothingIsSentAndTheProgramEnds) {
+  QPointer<FrmProgramManager> d = OpenPasswordDialog();
+  ASSERT_TRUE(d);
+  rig->processor.SetLatencyMs(kLateMs);
+  bool closed = false;
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] {
+              rig->bus.Unplug(rig->hid.device());
+              closed = true;
+              Close(Way::MainWindow, d);
+            });
+  FaderKey();
+  rig->pump->RunFor(3000);
+  EXPECT_TRUE(closed);
+  EXPECT_FALSE(W().MainFormLoaded);
+  EXPECT_FALSE(d && d->isVisible());
+  EXPECT_TRUE(rig->processor.PasswordRequests().empty());
+}
+
 // Many seeded scenarios: when the close comes, which way, what is out,
 // how late the processor answers and which replies are lost. Each keeps
 // the same rule; a failure names its seed.
