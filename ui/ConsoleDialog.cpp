@@ -99,7 +99,6 @@ void ConsoleDialog::DeleteWhenFree() {
 bool ConsoleDialog::event(QEvent* event) {
   if (event->type() == QEvent::DeferredDelete && !MayBeDeleted()) {
     // Kept until the wait has unwound and the press has ended.
-    deletionWaits_ = true;
     scheduler_.SetEnabled(deleteTimer_, true);
     return true;
   }

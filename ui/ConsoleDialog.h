@@ -37,8 +37,6 @@ class ConsoleDialog : public QDialog {
   // True from the moment the dialog starts to unload: handlers still on
   // the stack end without touching it.
   bool Unloading() const { return unloading_; }
-  // Its deletion was asked for and waits for a reply wait or a press.
-  bool DeletionWaits() const { return deletionWaits_; }
 
   void done(int result) override;
   // As QDialog's, but a dialog that deletes itself on close is deleted as
@@ -75,7 +73,6 @@ class ConsoleDialog : public QDialog {
   bool unloading_ = false;
   bool unloaded_ = false;
   bool pressHeld_ = false;
-  bool deletionWaits_ = false;
 };
 
 }  // namespace brelix
