@@ -155,8 +155,12 @@ std::optional<std::vector<std::uint8_t>> CommandFrame::Build(
   return out;
 }
 
+bool CommandFrame::OpensPasswordLevel(std::span<const std::uint8_t> frame) {
+  return frame.size() > kHeaderBytes + 1 && frame[1] == 8 && frame[4] <= 1;
+}
+
 CommandFrame::Span CommandFrame::SecretBytes(std::span<const std::uint8_t> frame) {
-  if (frame.size() <= kHeaderBytes + 1 || frame[1] != 8 || frame[4] > 1) return {};
+  if (!OpensPasswordLevel(frame)) return {};
   // The checksum goes too: it would give away the sum of the digits.
   return {kHeaderBytes, frame.size() - kHeaderBytes};
 }

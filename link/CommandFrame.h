@@ -46,6 +46,9 @@ class CommandFrame {
     std::size_t count = 0;
   };
   static Span SecretBytes(std::span<const std::uint8_t> frame);
+  // A command 8 frame that proves a password or changes one (operation 0
+  // or 1, of any level): the frames that open a level.
+  static bool OpensPasswordLevel(std::span<const std::uint8_t> frame);
 
   // Digits per password level of command 8, 0 for an unknown level.
   static int PasswordDigits(std::int32_t level);

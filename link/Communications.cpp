@@ -68,15 +68,7 @@ class Communications::Registration {
   ~Registration() {
     link_.scheduler_.RemoveTimer(request_.timeOuter);
     std::erase(link_.queue_, &request_);
-    // Its frame is out: the wire stays busy until that reply or its
-    // time-out, so the reply cannot pass for the next request's.
-    if (link_.onWire_ == &request_) {
-      link_.SetOnWire(&link_.orphan_);
-      link_.orphan_.state = Request::State::OnWire;
-      link_.orphan_.sentOnline = request_.sentOnline;
-      link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, false);
-      link_.scheduler_.SetEnabled(link_.orphan_.timeOuter, true);
-    }
+    if (link_.onWire_ == &request_) link_.Orphan(request_);
   }
   Registration(const Registration&) = delete;
   Registration& operator=(const Registration&) = delete;
@@ -87,14 +79,18 @@ class Communications::Registration {
 };
 
 bool Communications::SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
-                                 std::optional<std::int32_t> setting) {
+                                 std::optional<std::int32_t> setting, Delivery delivery) {
   std::optional<std::vector<std::uint8_t>> frame =
       CommandFrame::Build(model_, command, selector, address, NextFrameMode, setting);
   // The digits live on only in this command's own frame.
   if (command == 8) model_.PwdDigits.fill(0);
-  if (!frame) return false;
+  if (!frame || Withheld(*frame)) {
+    replyData_.clear();
+    return false;
+  }
 
   Request request;
+  request.once = delivery == Delivery::Once;
   request.frame = std::move(*frame);
   request.secret = CommandFrame::SecretBytes(request.frame);
   {
@@ -110,6 +106,48 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector, st
   }
   replyData_.clear();
   return false;
+}
+
+Communications::Withholding Communications::Withhold(FrameTest test) {
+  withheld_.push_back(test);
+  std::vector<Request*> withdrawn;
+  for (Request* r : queue_)
+    if (test(r->frame)) withdrawn.push_back(r);
+  for (Request* r : withdrawn) {
+    std::erase(queue_, r);
+    Finish(*r, false);
+  }
+  if (onWire_ != nullptr && onWire_ != &orphan_ && test(onWire_->frame)) {
+    Request& out = *onWire_;
+    Orphan(out);
+    Finish(out, false);
+  }
+  return Withholding(*this, test);
+}
+
+Communications::Withholding::~Withholding() {
+  if (link_ == nullptr) return;
+  auto& tests = link_->withheld_;
+  if (const auto it = std::find(tests.begin(), tests.end(), test_); it != tests.end())
+    tests.erase(it);
+}
+
+bool Communications::Withheld(std::span<const std::uint8_t> frame) const {
+  return std::any_of(withheld_.begin(), withheld_.end(),
+                     [frame](FrameTest test) { return test(frame); });
+}
+
+void Communications::Orphan(const Request& request) {
+  SetOnWire(&orphan_);
+  orphan_.state = Request::State::OnWire;
+  orphan_.sentOnline = request.sentOnline;
+  scheduler_.SetEnabled(orphan_.timeOuter, false);
+  scheduler_.SetEnabled(orphan_.timeOuter, true);
+}
+
+void Communications::BeginClosing() {
+  if (!AppClosing) onlineWhenClosingBegan_ = DeviceOnline;
+  AppClosing = true;
 }
 
 bool Communications::CanBuild(std::int32_t command, std::int32_t selector, std::int32_t address,
@@ -155,12 +193,12 @@ void Communications::Transmit(const Request& request) {
 
 void Communications::FinishWhileClosing(Request& request) {
   // Every wait ends at once and nobody awaits a reply any more. A request
-  // still queued goes out once while the processor counts as online (the
-  // installer locks must reach it on the way out); none goes out again.
+  // still queued goes out once while the processor counts as online, a
+  // last word whatever the link's state; none goes out again.
   std::erase(queue_, &request);
   if (onWire_ == &request) SetOnWire(nullptr);
   scheduler_.SetEnabled(request.timeOuter, false);
-  if (request.attemptsLeft == kMaxAttempts && DeviceOnline) {
+  if (request.attemptsLeft == kMaxAttempts && (DeviceOnline || request.once)) {
     if (onWire_ == nullptr) parser_.ResetFrame();
     --request.attemptsLeft;
     Transmit(request);
@@ -179,7 +217,7 @@ void Communications::TimeOuter_Timer(Request& request) {
   // meanwhile: it was never a request of that link.
   const bool online = request.sentOnline && DeviceOnline;
   if (online) ++silentRequests_;
-  if (&request == &orphan_) {
+  if (&request == &orphan_ || request.once) {
     Finish(request, false);
   } else if (!request.sentOnline) {
     Finish(request, false);
@@ -237,9 +275,14 @@ void Communications::SetOfflineMode(bool on) {
 void Communications::AbandonReplies() {
   if (onWire_ != nullptr) Finish(*onWire_, false);
   SetOnWire(nullptr);
-  for (Request* r : queue_) Finish(*r, false);
-  queue_.clear();
+  // A last word still goes out, once, to whatever device is there.
+  std::erase_if(queue_, [this](Request* r) {
+    if (r->once) return false;
+    Finish(*r, false);
+    return true;
+  });
   silentRequests_ = 0;
+  Dispatch();
 }
 
 void Communications::ParseReceivedData(std::span<const std::uint8_t> bytes) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "link/CommLog.h"
@@ -40,8 +41,24 @@ class Transport;
 // and of a mode recall or store issued after it. Nine requests in a row
 // without a reply mean the processor is gone: the link goes offline, every
 // waiting request fails, and only then does the message show.
+//
+// A last word (Delivery::Once) is a request that must reach the processor
+// on the way out whatever else happens: it goes out exactly once, behind
+// the request on the wire, and is never sent again; a link lost meanwhile
+// or the console closing does not stop it (it still fails when the device
+// cannot be written).
 class Communications : private ReplyParser::Events {
  public:
+  enum class Delivery {
+    // Tried again after a time-out while the processor stays online.
+    Retried,
+    // A last word: sent once whatever happens (see above).
+    Once,
+  };
+  // What a request's frame is, for Withhold.
+  using FrameTest = bool (*)(std::span<const std::uint8_t> frame);
+  class Withholding;
+
   static constexpr int kReplyTimeoutMs = 600;
   static constexpr int kMaxAttempts = 9;
   static constexpr std::int32_t kKeyAddr = 2598;
@@ -61,7 +78,14 @@ class Communications : private ReplyParser::Events {
   // value out of range) sends nothing and returns False. setting: see
   // CommandFrame::Build (command 0 for another setting than BassMode).
   bool SendCommand(std::int32_t command, std::int32_t selector, std::int32_t address,
-                   std::optional<std::int32_t> setting = std::nullopt);
+                   std::optional<std::int32_t> setting = std::nullopt,
+                   Delivery delivery = Delivery::Retried);
+  // While the returned scope lives no frame that passes the test goes out:
+  // one still queued is withdrawn, and one on the wire is not sent again
+  // (the SendCommand of either fails at once; the wire stays taken until
+  // that frame's reply or time-out, so the reply cannot pass for a later
+  // request's); a new one fails without being sent.
+  [[nodiscard]] Withholding Withhold(FrameTest test);
   // The frame SendCommand would build for these arguments can be built.
   // Sends nothing and leaves NextFrameMode as it is.
   bool CanBuild(std::int32_t command, std::int32_t selector, std::int32_t address,
@@ -105,6 +129,13 @@ class Communications : private ReplyParser::Events {
   ReplyParser& Parser() { return parser_; }
   const DeviceSettings& Settings() const { return settings_; }
 
+  // The console starts to close (AppClosing): every wait ends at once.
+  void BeginClosing();
+  // The processor was online when the console began to close, so a last
+  // word may still reach it, though the waits cut short by the close took
+  // the link down since.
+  bool OnlineWhenClosingBegan() const { return AppClosing && onlineWhenClosingBegan_; }
+
   bool DeviceOnline = false;
   // No search goes out: chosen by the user, or a processor whose settings
   // cannot be read was set aside. Link supervision sets it.
@@ -137,6 +168,8 @@ class Communications : private ReplyParser::Events {
     // request be tried again or count against the processor.
     bool sentOnline = false;
     bool accepted = false;
+    // A last word: one attempt, kept through a lost link.
+    bool once = false;
     Scheduler::TimerId timeOuter = 0;
     std::vector<std::uint8_t> reply;
   };
@@ -151,6 +184,10 @@ class Communications : private ReplyParser::Events {
   // told whether one is.
   void SetOnWire(Request* request);
   void Transmit(const Request& request);
+  // The request ends, but its frame is out: the orphan holds the wire until
+  // that reply or a time-out.
+  void Orphan(const Request& request);
+  bool Withheld(std::span<const std::uint8_t> frame) const;
   void FinishWhileClosing(Request& request);
   void TimeOuter_Timer(Request& request);
   void Finish(Request& request, bool accepted);
@@ -195,6 +232,23 @@ class Communications : private ReplyParser::Events {
   std::function<void()> deviceArrival_;
   bool offlineMode_ = false;
   std::uint64_t linkGeneration_ = 0;
+  std::vector<FrameTest> withheld_;
+  bool onlineWhenClosingBegan_ = false;
+};
+
+class Communications::Withholding {
+ public:
+  Withholding(Communications& link, FrameTest test) : link_(&link), test_(test) {}
+  ~Withholding();
+  Withholding(Withholding&& other) noexcept
+      : link_(std::exchange(other.link_, nullptr)), test_(other.test_) {}
+  Withholding(const Withholding&) = delete;
+  Withholding& operator=(const Withholding&) = delete;
+  Withholding& operator=(Withholding&&) = delete;
+
+ private:
+  Communications* link_;
+  FrameTest test_;
 };
 
 }  // namespace brelix

@@ -3,11 +3,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 
+#include "link/Communications.h"
+
 namespace brelix {
 namespace {
+
+// How often a deletion that waits looks again.
+constexpr int kDeleteCheckMs = 10;
 
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -34,17 +40,24 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-ConsoleDialog::ConsoleDialog(QWidget* parent)
+ConsoleDialog::ConsoleDialog(const DialogContext& ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {}
+                          Qt::MSWindowsFixedSizeDialogHint),
+      scheduler_(ctx.scheduler),
+      link_(ctx.link) {
+  deleteTimer_ = scheduler_.AddTimer(kDeleteCheckMs, [this] { DeleteWhenFree(); });
+  // Ahead of every widget's own handling (presses held, input while
+  // unloading); a filter goes with its object.
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+ConsoleDialog::~ConsoleDialog() { scheduler_.RemoveTimer(deleteTimer_); }
 
 bool ConsoleDialog::RunUnload() {
   if (unloaded_) return true;
   if (unloading_) return false;
   unloading_ = true;
-  // Ahead of every widget's own handling; a filter goes with its object.
-  QCoreApplication::instance()->installEventFilter(this);
   QPointer<ConsoleDialog> self(this);
   Form_Unload();
   if (!self) return false;
@@ -66,12 +79,52 @@ void ConsoleDialog::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-bool ConsoleDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (unloading_ && watched->isWidgetType() && IsUserInput(event->type())) {
-    auto* target = static_cast<QWidget*>(watched);
-    // Its own pop-ups are windows of their own and close themselves.
-    if (target == this || isAncestorOf(target)) return true;
+int ConsoleDialog::exec() {
+  const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPointer<ConsoleDialog> self(this);
+  const int result = QDialog::exec();
+  if (self && deleteOnClose) deleteLater();
+  return result;
+}
+
+bool ConsoleDialog::MayBeDeleted() const { return !link_.ReplyWaitActive() && !pressHeld_; }
+
+void ConsoleDialog::DeleteWhenFree() {
+  if (!MayBeDeleted()) return;
+  scheduler_.SetEnabled(deleteTimer_, false);
+  deleteLater();
+}
+
+bool ConsoleDialog::event(QEvent* event) {
+  if (event->type() == QEvent::DeferredDelete && !MayBeDeleted()) {
+    // Kept until the wait has unwound and the press has ended.
+    scheduler_.SetEnabled(deleteTimer_, true);
+    return true;
   }
+  return QDialog::event(event);
+}
+
+bool ConsoleDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (!watched->isWidgetType()) return QDialog::eventFilter(watched, event);
+  auto* target = static_cast<QWidget*>(watched);
+  const bool ours = target == this || isAncestorOf(target);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (ours) pressHeld_ = true;
+      break;
+    // A press may never see its release here (the window went meanwhile):
+    // a release or a move anywhere with no button held ends it.
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+      if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) pressHeld_ = false;
+      break;
+    default:
+      break;
+  }
+  // Its own pop-ups are windows of their own and close themselves.
+  if (unloading_ && ours && IsUserInput(event->type())) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -339,7 +339,7 @@ void FrmEQ::Form_Activate() {
 bool FrmEQ::Form_QueryUnload() {
   const MsgAnswer answer = ctx_.Notices().Show(kCloseQuestion, MsgIcon::None, MsgButtons::YesNo);
   if (answer == MsgAnswer::Yes && ShowExitSave) ShowExitSave();
-  ctx_.Link().AppClosing = true;
+  ctx_.Link().BeginClosing();
   // A reply wait that is running sees the flag and ends.
   QCoreApplication::processEvents();
   const CurveInput& curve = ctx_.Curve().Input;

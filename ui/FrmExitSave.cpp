@@ -29,7 +29,7 @@ int Px(std::int32_t twips) { return RoundHalfEven(twips / 15.0); }
 
 FrmExitSave::FrmExitSave(const DialogContext& ctx, PresetFiles& presets, QString presetFolder,
                          QWidget* parent)
-    : ConsoleDialog(parent), ctx_(ctx), presets_(presets), folder_(std::move(presetFolder)) {
+    : ConsoleDialog(ctx, parent), ctx_(ctx), presets_(presets), folder_(std::move(presetFolder)) {
   setWindowTitle(QStringLiteral("Brelix Series"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);

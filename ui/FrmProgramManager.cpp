@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "link/CommandFrame.h"
 #include "link/Communications.h"
 #include "link/ParamEdit.h"
 #include "model/GlobalValue.h"
@@ -45,7 +46,7 @@ QFont SongTi() {
 }  // namespace
 
 FrmProgramManager::FrmProgramManager(const DialogContext& ctx, QWidget* parent)
-    : ConsoleDialog(parent), ctx_(ctx) {
+    : ConsoleDialog(ctx, parent), ctx_(ctx) {
   setWindowTitle(QStringLiteral("密码管理"));
   setWindowIcon(ctx.icon);
   setFixedSize(kClientWidth, kClientHeight);
@@ -269,15 +270,17 @@ void FrmProgramManager::Option1_Click(int index) { StoreOption(kKeyLockAddr, ind
 void FrmProgramManager::Option2_Click(int index) { StoreOption(kUserLevelAddr, index); }
 
 void FrmProgramManager::Form_Unload() {
-  // The link outlives the dialog, which its owner may delete during the
-  // first exchange's wait.
   Communications& link = ctx_.link;
-  if (!link.DeviceOnline) return;
-  const bool locked = link.SendCommand(kPasswordCommand, kKeyLockLevel, kLockAgain);
-  // On the way out of the program no reply is awaited, so the first lock
-  // cannot succeed: the second goes out all the same, and both levels are
-  // locked before the program ends.
-  if (locked || link.AppClosing) link.SendCommand(kPasswordCommand, kAdminLevel, kLockAgain);
+  // From here on no password is proved or changed, whatever path the close
+  // took and whatever waits: a proof or change still queued is dropped, one
+  // on the wire is not tried again, and the locks come after it.
+  const Communications::Withholding noProofs = link.Withhold(&CommandFrame::OpensPasswordLevel);
+  if (!link.DeviceOnline && !link.OnlineWhenClosingBegan()) return;
+  // Each lock goes out once, the second whatever became of the first, also
+  // when the link is lost meanwhile or the program closes.
+  for (std::int32_t level : {kKeyLockLevel, kAdminLevel})
+    link.SendCommand(kPasswordCommand, level, kLockAgain, std::nullopt,
+                     Communications::Delivery::Once);
 }
 
 void FrmProgramManager::showEvent(QShowEvent* event) {

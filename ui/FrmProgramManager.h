@@ -54,7 +54,8 @@ class FrmProgramManager : public ConsoleDialog {
   QLabel* Label(int n) const;
 
  protected:
-  // Locks both levels again while online.
+  // Locks both levels again while online (or online when the program
+  // began to close), after every proof or change sent before.
   void Form_Unload() override;
   void showEvent(QShowEvent* event) override;
 

@@ -22,7 +22,7 @@ const QColor kFrame(0x34, 0x39, 0x41);
 
 SkinDialog::SkinDialog(const DialogContext& ctx, const QString& caption, QSize outer,
                        std::span<const CaptionRow> captions, QWidget* parent)
-    : ConsoleDialog(parent), ctx_(ctx) {
+    : ConsoleDialog(ctx, parent), ctx_(ctx) {
   setWindowTitle(caption);
   setWindowIcon(ctx.icon);
   setFixedSize(ClientOf(outer));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "link/CommandFrame.h"
 #include "link/Communications.h"
 #include "tests/support/LinkHarness.h"
 
@@ -250,6 +251,68 @@ TEST_F(SendCommandTest, ClosingEndsEveryWaitAtOnceWithoutAMessage) {
   EXPECT_EQ(processor().ReceivedFrames().size() - framesBefore, 1u);
   EXPECT_TRUE(h_->notifier.Messages().empty());
   EXPECT_FALSE(link().DeviceOnline);
+}
+
+// Frames withheld while a request of theirs waits: the one on the wire is
+// not sent again (its command fails at once; its frame keeps the wire for
+// a time-out), one queued behind it never goes out, nor does one issued
+// while withheld; a last word issued then goes out once, after them.
+TEST_F(SendCommandTest, WithheldFramesGoOutNoMoreAndALastWordFollowsThem) {
+  processor().SetLatencyMs(800);
+  h_->model.PutDigits("1234", 0);
+  std::optional<Communications::Withholding> withheld;
+  bool queued = true;
+  bool issued = true;
+  std::vector<std::pair<int, int>> onTheWireAt650;
+  After(50, [&] {
+    h_->model.PutDigits("654321", 0);
+    queued = link().SendCommand(8, 2, 0);
+  });
+  After(100, [&] {
+    withheld.emplace(link().Withhold(&CommandFrame::OpensPasswordLevel));
+    issued = link().SendCommand(8, 0, 1);
+    link().SendCommand(8, 0, 2, std::nullopt, Communications::Delivery::Once);
+  });
+  After(650, [&] { onTheWireAt650 = processor().PasswordRequests(); });
+  EXPECT_FALSE(link().SendCommand(8, 0, 0));
+  h_->pump.RunFor(5000);
+  // The withdrawn verify held the wire for a time-out from its withdrawal.
+  EXPECT_EQ(onTheWireAt650, (std::vector<std::pair<int, int>>{{0, 0}}));
+  EXPECT_FALSE(queued);
+  EXPECT_FALSE(issued);
+  EXPECT_EQ(processor().PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 0}, {0, 2}}));
+  EXPECT_EQ(link().Resends(), 0);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+  // Withheld no longer: a proof goes out again.
+  withheld.reset();
+  processor().SetLatencyMs(2);
+  h_->model.PutDigits("1234", 0);
+  EXPECT_TRUE(link().SendCommand(8, 0, 0));
+}
+
+// A last word queued behind a request that fails goes out once all the
+// same, after the link is lost, and is not tried again; and while closing
+// it goes out though the link is down.
+TEST_F(SendCommandTest, ALastWordGoesOutOnceThroughALostLinkAndWhileClosing) {
+  processor().SetSilent(true);
+  bool lockDone = false;
+  // Issued inside the last attempt's wait: still queued when the link is lost.
+  After(8 * Communications::kReplyTimeoutMs + 10, [&] {
+    link().SendCommand(8, 0, 2, std::nullopt, Communications::Delivery::Once);
+    lockDone = true;
+  });
+  EXPECT_FALSE(link().SendCommand(9, 0, 0));
+  h_->pump.RunFor(2000);
+  EXPECT_TRUE(lockDone);
+  EXPECT_FALSE(link().DeviceOnline);
+  EXPECT_EQ(processor().RequestCount(9), 9);
+  EXPECT_EQ(processor().PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 2}}));
+  EXPECT_EQ(processor().ReceivedFrames().back()[1], 8);
+  EXPECT_EQ(h_->notifier.Messages().size(), 1u);
+
+  link().AppClosing = true;
+  EXPECT_FALSE(link().SendCommand(8, 2, 2, std::nullopt, Communications::Delivery::Once));
+  EXPECT_EQ(processor().PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
 }
 
 TEST_F(SendCommandTest, NestedCommandsEachGetTheirOwnReply) {

@@ -126,9 +126,13 @@ std::vector<std::vector<std::uint8_t>> SimulatedProcessor::FramesWithCommand(
   return out;
 }
 
+std::vector<std::vector<std::uint8_t>> SimulatedProcessor::PasswordFrames() const {
+  return FramesWithCommand(kPasswordCommand);
+}
+
 std::vector<std::pair<int, int>> SimulatedProcessor::PasswordRequests() const {
   std::vector<std::pair<int, int>> out;
-  for (const Bytes& f : FramesWithCommand(kPasswordCommand)) out.emplace_back(f[3], f[4]);
+  for (const Bytes& f : PasswordFrames()) out.emplace_back(f[3], f[4]);
   return out;
 }
 

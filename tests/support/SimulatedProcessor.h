@@ -110,7 +110,9 @@ class SimulatedProcessor {
   const std::vector<std::vector<std::uint8_t>>& ReceivedFrames() const { return frames_; }
   // Frames received with command byte cmd.
   std::vector<std::vector<std::uint8_t>> FramesWithCommand(std::uint8_t cmd) const;
-  // The password requests received, as (level, operation), in order.
+  // The password frames received (command 8), in order.
+  std::vector<std::vector<std::uint8_t>> PasswordFrames() const;
+  // The same as (level, operation).
   std::vector<std::pair<int, int>> PasswordRequests() const;
   // Request frames received with command byte cmd (search frames: 0xFA).
   int RequestCount(std::uint8_t cmd) const;

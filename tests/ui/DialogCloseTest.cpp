@@ -29,7 +29,6 @@
 namespace brelix {
 namespace {
 
-constexpr std::uint8_t kPasswordCommand = 8;
 constexpr std::uint8_t kStoreCommand = 3;
 
 enum class Kind { Rec, Set, Effect, Password, ExitSave };
@@ -167,10 +166,6 @@ class DialogCloseTest : public ::testing::Test, public test::DialogRig {
     }
   }
 
-  std::vector<std::vector<std::uint8_t>> PasswordFrames() const {
-    return h->processor.FramesWithCommand(kPasswordCommand);
-  }
-
   // What the dialog's unload leaves behind, checked once it closed.
   void ExpectUnloaded(Kind kind, Way way, QDialog* d) {
     EXPECT_FALSE(d->isVisible());
@@ -241,7 +236,7 @@ TEST_P(DialogCloses, RunsTheUnloadOnce) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(d);
   if (kind == Kind::Password) {
-    EXPECT_EQ(PasswordFrames().size(), 2u);
+    EXPECT_EQ(h->processor.PasswordFrames().size(), 2u);
   }
   if (again) {
     EXPECT_TRUE(deviceSettingOpen);
@@ -265,7 +260,7 @@ TEST_F(DialogCloseTest, ClosingAgainDuringTheLockExchangeSendsNothingMore) {
   h->processor.SetLatencyMs(40);
   for (Way second : {Way::Escape, Way::CloseBox}) {
     SCOPED_TRACE(second == Way::Escape ? "Escape" : "close box");
-    const std::size_t before = PasswordFrames().size();
+    const std::size_t before = h->processor.PasswordFrames().size();
     const int unloadsBefore = unloads;
     QPointer<QDialog> d = Open(Kind::Password);
     bool closedInside = false;
@@ -282,10 +277,10 @@ TEST_F(DialogCloseTest, ClosingAgainDuringTheLockExchangeSendsNothingMore) {
     h->scheduler.RemoveTimer(probe);
     EXPECT_TRUE(closedInside);
     EXPECT_EQ(unloads, unloadsBefore + 1);
-    EXPECT_EQ(PasswordFrames().size(), before + 2);
+    EXPECT_EQ(h->processor.PasswordFrames().size(), before + 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d);
-    EXPECT_EQ(PasswordFrames().size(), before + 2);
+    EXPECT_EQ(h->processor.PasswordFrames().size(), before + 2);
   }
 }
 

@@ -48,9 +48,6 @@ class FrmProgramManagerTest : public ::testing::Test, public test::DialogRig {
   static void Press(const FrmProgramManager& w, int n) {
     QTest::mouseClick(w.Command(n), Qt::LeftButton);
   }
-  std::vector<std::vector<std::uint8_t>> PasswordFrames() const {
-    return h->processor.FramesWithCommand(8);
-  }
   std::vector<std::string> Texts() const {
     std::vector<std::string> out;
     for (const auto& m : h->notifier.Messages()) out.push_back(m.text);
@@ -108,7 +105,7 @@ TEST_P(FrmProgramManagerRefusals, ShowTheirMessageAndSendNothing) {
   Press(*w, c.field == 8 ? 4 : 5);
   EXPECT_EQ(Texts(), std::vector<std::string>{c.message});
   EXPECT_EQ(h->notifier.Messages()[0].icon, MsgIcon::Exclamation);
-  EXPECT_TRUE(PasswordFrames().empty());
+  EXPECT_TRUE(h->processor.PasswordFrames().empty());
   EXPECT_EQ(w->Text(c.field)->text(), QString::fromUtf16(c.text));
 }
 
@@ -128,7 +125,7 @@ TEST_F(FrmProgramManagerTest, EmptyFieldOnlyTakesTheFocus) {
   auto w = Open();
   Press(*w, 4);
   EXPECT_TRUE(Texts().empty());
-  EXPECT_TRUE(PasswordFrames().empty());
+  EXPECT_TRUE(h->processor.PasswordFrames().empty());
 }
 
 TEST_F(FrmProgramManagerTest, OfflineEveryButtonRefuses) {
@@ -139,7 +136,7 @@ TEST_F(FrmProgramManagerTest, OfflineEveryButtonRefuses) {
   Press(*w, 5);
   ASSERT_TRUE(w->Command(6)->isEnabled());
   ASSERT_TRUE(w->Command(7)->isEnabled());
-  const std::size_t verified = PasswordFrames().size();
+  const std::size_t verified = h->processor.PasswordFrames().size();
   h->link.GoOffline();
   h->notifier.Clear();
   w->Text(8)->setText("4321");
@@ -148,7 +145,7 @@ TEST_F(FrmProgramManagerTest, OfflineEveryButtonRefuses) {
   Press(*w, 6);
   Press(*w, 7);
   EXPECT_EQ(Texts(), std::vector<std::string>(4, "未联机时，不可执行此操作！"));
-  EXPECT_EQ(PasswordFrames().size(), verified);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), verified);
 }
 
 TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
@@ -178,7 +175,7 @@ TEST_F(FrmProgramManagerTest, AcceptedPasswordsUnlockWhatTheyOwn) {
   EXPECT_TRUE(w->Option1(0)->isEnabled());
   EXPECT_TRUE(w->Option1(1)->isEnabled());
 
-  const auto frames = PasswordFrames();
+  const auto frames = h->processor.PasswordFrames();
   ASSERT_EQ(frames.size(), 4u);
   EXPECT_EQ(frames[1][3], 2);  // level
   EXPECT_EQ(frames[1][4], 0);  // verify
@@ -200,7 +197,7 @@ TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
   auto w = Open();
   w->Text(9)->setText("654321");
   Press(*w, 5);
-  const std::size_t verified = PasswordFrames().size();
+  const std::size_t verified = h->processor.PasswordFrames().size();
 
   struct Step {
     const char16_t *old, *neu, *confirm;
@@ -222,7 +219,7 @@ TEST_F(FrmProgramManagerTest, ChangesCheckEveryFieldBeforeSending) {
     Press(*w, 6);
     EXPECT_EQ(Texts(), std::vector<std::string>{s.message});
   }
-  EXPECT_EQ(PasswordFrames().size(), verified);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), verified);
 
   h->notifier.Clear();
   w->Text(4)->setText("111111");
@@ -262,7 +259,7 @@ TEST_F(FrmProgramManagerTest, ClosingLocksBothLevelsAgainWhileOnline) {
   h->link.GoOffline();
   auto offline = Open();
   offline->close();
-  EXPECT_EQ(PasswordFrames().size(), 2u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 2u);
 }
 
 // From the moment the dialog starts to unload none of its controls acts:
@@ -312,7 +309,7 @@ TEST_P(FrmProgramManagerClosing, NoControlActsWhileTheUnloadWaits) {
   const char* fields[] = {"654321", "111111", "111111", "4321", "5555", "5555"};
   for (int n = 2; n <= 7; ++n) w->Text(n)->setText(fields[n - 2]);
   c.prepare(*w);
-  const std::size_t before = PasswordFrames().size();
+  const std::size_t before = h->processor.PasswordFrames().size();
   const std::size_t writes = h->processor.ParamWrites().size();
   h->notifier.Clear();
 
@@ -322,7 +319,7 @@ TEST_P(FrmProgramManagerClosing, NoControlActsWhileTheUnloadWaits) {
   ASSERT_TRUE(InsideAReplyWait([&] { w->windowHandle()->close(); }, [&] { c.input(*w); }));
 
   // Both levels locked, once each, and nothing else on the wire.
-  const auto frames = PasswordFrames();
+  const auto frames = h->processor.PasswordFrames();
   ASSERT_EQ(frames.size(), before + 2);
   EXPECT_EQ(frames[before][3], 0);
   EXPECT_EQ(frames[before][4], 2);
@@ -379,7 +376,7 @@ TEST_F(FrmProgramManagerTest, ReturnInAFieldPressesNoButton) {
     EXPECT_FALSE(w->Command(n)->isDefault()) << n;
     EXPECT_FALSE(w->Command(n)->autoDefault()) << n;
   }
-  const std::size_t frames = PasswordFrames().size();
+  const std::size_t frames = h->processor.PasswordFrames().size();
   // The right keyboard-lock password waits in its field, unconfirmed.
   QTest::mouseClick(w->Text(8), Qt::LeftButton);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4321"));
@@ -395,7 +392,7 @@ TEST_F(FrmProgramManagerTest, ReturnInAFieldPressesNoButton) {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(f.typed));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-    EXPECT_EQ(PasswordFrames().size(), frames);
+    EXPECT_EQ(h->processor.PasswordFrames().size(), frames);
     EXPECT_TRUE(Texts().empty());
     EXPECT_FALSE(w->Option1(0)->isEnabled());
     EXPECT_FALSE(w->Option1(1)->isEnabled());
@@ -426,10 +423,10 @@ TEST_F(FrmProgramManagerTest, EnterOnAFocusedButtonPressesIt) {
     QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(r.password));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), w->Command(r.command));
-    const std::size_t frames = PasswordFrames().size();
+    const std::size_t frames = h->processor.PasswordFrames().size();
     QTest::keyClick(QApplication::focusWidget(), r.key, r.modifiers);
-    ASSERT_EQ(PasswordFrames().size(), frames + 1);
-    EXPECT_EQ(PasswordFrames().back()[3], r.command == 4 ? 0 : 2);
+    ASSERT_EQ(h->processor.PasswordFrames().size(), frames + 1);
+    EXPECT_EQ(h->processor.PasswordFrames().back()[3], r.command == 4 ? 0 : 2);
   }
   EXPECT_TRUE(w->Option1(1)->isEnabled());
   EXPECT_TRUE(w->Option2(1)->isEnabled());

@@ -112,13 +112,6 @@ class CmdPasswordTest : public ::testing::Test {
   test::QtApp app;
   std::unique_ptr<LinkHarness> h = std::make_unique<LinkHarness>();
   CmdPassword w{h->model, h->link, h->notifier};
-
-  std::size_t PasswordFrames() const {
-    std::size_t n = 0;
-    for (const auto& frame : h->processor.ReceivedFrames())
-      if (frame.size() > 1 && frame[1] == 8) ++n;
-    return n;
-  }
 };
 
 struct RefusedCase {
@@ -139,7 +132,7 @@ TEST_P(CmdPasswordRefusals, ShowTheirMessageAndSendNothing) {
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_EQ(h->notifier.Messages()[0].text, GetParam().message);
   EXPECT_EQ(h->notifier.Messages()[0].icon, MsgIcon::Exclamation);
-  EXPECT_EQ(PasswordFrames(), 0u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 0u);
   EXPECT_FALSE(w.OK);
 }
 
@@ -156,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, CmdPasswordRefusals,
 TEST_F(CmdPasswordTest, EmptyTextDoesNothing) {
   QTest::mouseClick(w.Command1(), Qt::LeftButton);
   EXPECT_TRUE(h->notifier.Messages().empty());
-  EXPECT_EQ(PasswordFrames(), 0u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 0u);
 }
 
 TEST_F(CmdPasswordTest, TheProcessorDecides) {
@@ -171,7 +164,7 @@ TEST_F(CmdPasswordTest, TheProcessorDecides) {
   w.Text1()->setText("123456");
   QTest::mouseClick(w.Command1(), Qt::LeftButton);
   EXPECT_TRUE(w.OK);
-  EXPECT_EQ(PasswordFrames(), 2u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 2u);
   EXPECT_EQ(h->notifier.Messages().size(), 1u);
 }
 
@@ -196,7 +189,7 @@ TEST_F(CmdPasswordTest, OneReturnInTheFieldChecksOnce) {
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("654321"));
   EXPECT_EQ(w.Text1()->displayText(), QStringLiteral("******"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  EXPECT_EQ(PasswordFrames(), 1u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 1u);
   ASSERT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_EQ(h->notifier.Messages()[0].text, "密码错误！");
   EXPECT_FALSE(w.OK);
@@ -205,7 +198,7 @@ TEST_F(CmdPasswordTest, OneReturnInTheFieldChecksOnce) {
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123456"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
   EXPECT_TRUE(w.OK);
-  EXPECT_EQ(PasswordFrames(), 2u);
+  EXPECT_EQ(h->processor.PasswordFrames().size(), 2u);
   EXPECT_EQ(h->notifier.Messages().size(), 1u);
   EXPECT_FALSE(w.isVisible());
 }
