@@ -132,27 +132,21 @@ std::optional<std::int32_t> BulkTransfers::AskMode() {
   // keep-alive), perhaps found again: that loss has been reported, and a
   // new link reads for itself.
   const auto linkGone = [&] { return !link_.DeviceOnline || link_.LinkGeneration() != askedOn; };
-  bool answeredWithoutMode = false;
   for (int request = 0; request < kModeRequests && !linkGone(); ++request) {
     // A request that went unanswered has lost the link already.
     if (!link_.SendCommand(kAskMode, 0, 0)) return std::nullopt;
     const std::span<const std::uint8_t> reply = link_.ReplyData();
     // The mode selects pages and display images.
     if (reply.size() >= 2 && IsMode(reply[1])) return reply[1];
-    if (!link_.Settings().IsIdentification(reply)) answeredWithoutMode = true;
   }
   if (linkGone()) return std::nullopt;
   // Without a mode no page can be read, and the console would show its own
-  // table as the processor's. A processor that answers, but with no mode
-  // the console knows, would be found and read again in a loop: it is set
-  // aside with its own message. One that only ever announced itself
-  // counts as lost, as when it does not answer, and is looked for again.
-  if (answeredWithoutMode) {
-    if (modeUnknown_) modeUnknown_();
-    notifier_.Show(kModeUnknownMessage, MsgIcon::Exclamation, MsgButtons::Ok);
-  } else {
-    link_.LoseLink();
-  }
+  // table as the processor's. A processor that answers every request, but
+  // with no mode the console knows or with nothing but its identification,
+  // is still there: found and read again it would fail again, in a loop.
+  // It is set aside with its own message.
+  if (modeUnknown_) modeUnknown_();
+  notifier_.Show(kModeUnknownMessage, MsgIcon::Exclamation, MsgButtons::Ok);
   return std::nullopt;
 }
 

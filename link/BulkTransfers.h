@@ -57,8 +57,8 @@ class BulkTransfers {
       "Number of returned data is not as expected. Please check! ";
   static constexpr std::string_view kWriteErrorMessage = "Error writing data to the device!";
   static constexpr std::string_view kModeUnknownMessage =
-      "The settings of the device could not be read: it reports a mode this console does not "
-      "know. The console stays in offline mode until the device is plugged in again or online "
+      "The settings of the device could not be read: it does not report a mode this console "
+      "knows. The console stays in offline mode until the device is plugged in again or online "
       "mode is chosen.";
   // Opens the log line of a page whose values were kept in range; the
   // entries follow as address=received value (a band field as
@@ -82,8 +82,8 @@ class BulkTransfers {
   bool WriteAllParams(std::int32_t mode);
 
   // Called when a full read finds the processor answering without a mode
-  // the console knows, before the message: link supervision sets that
-  // processor aside.
+  // the console knows (a mode out of range, or only its identification),
+  // before the message: link supervision sets that processor aside.
   void SetModeUnknown(std::function<void()> hook) { modeUnknown_ = std::move(hook); }
 
   // data[i] * 250 + data[i + 1].

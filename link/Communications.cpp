@@ -264,8 +264,9 @@ void Communications::GoOffline() {
   ui_.SetStatusText("已连断开连接");
 }
 
-void Communications::SetOfflineMode(bool on) {
+void Communications::SetOfflineMode(bool on, bool setAside) {
   offlineMode_ = on;
+  setAside_ = on && setAside;
   // Nothing is sent: a request waiting on the processor fails at its
   // time-out, the link being down.
   if (on) DeviceOnline = false;
@@ -342,7 +343,7 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
 }
 
 void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
-  if (!settings_.IsIdentification(data)) return;
+  if (!settings_.IsIdentification(data) || setAside_) return;
   const auto& id = settings_.DeviceIdReply;
   if (data.size() > id.size()) {
     if (data[id.size()] == '1') DeviceVariant = false;

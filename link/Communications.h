@@ -140,6 +140,10 @@ class Communications : private ReplyParser::Events {
   // No search goes out: chosen by the user, or a processor whose settings
   // cannot be read was set aside. Link supervision sets it.
   bool OfflineMode() const { return offlineMode_; }
+  // Offline mode was entered for a processor whose settings cannot be read:
+  // its identifications, asked or not, leave the link down (they would only
+  // start another read of it).
+  bool SetAside() const { return setAside_; }
   bool AppClosing = false;
   // One-shot mode byte for the next command 0, 1, 2, 3 or 11.
   std::int32_t NextFrameMode = 0;
@@ -154,9 +158,10 @@ class Communications : private ReplyParser::Events {
 
  private:
   // Offline mode has one rule, kept by link supervision (its tick may be
-  // asleep): see LinkSupervision::SetOfflineMode.
+  // asleep): see LinkSupervision::SetOfflineMode. setAside: entered for a
+  // processor that cannot be read (see SetAside).
   friend class LinkSupervision;
-  void SetOfflineMode(bool on);
+  void SetOfflineMode(bool on, bool setAside);
 
   struct Request {
     enum class State { Queued, OnWire, Done };
@@ -231,6 +236,7 @@ class Communications : private ReplyParser::Events {
   std::function<void()> beforeOnline_;
   std::function<void()> deviceArrival_;
   bool offlineMode_ = false;
+  bool setAside_ = false;
   std::uint64_t linkGeneration_ = 0;
   std::vector<FrameTest> withheld_;
   bool onlineWhenClosingBegan_ = false;

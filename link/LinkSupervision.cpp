@@ -97,20 +97,18 @@ void LinkSupervision::WakeUp() {
   scheduler_.SetNextDue(tmrCommBaseTicks_, lastTickMs_ + kTickMs);
 }
 
-void LinkSupervision::SetOfflineMode(bool on) {
+void LinkSupervision::SetOfflineMode(bool on) { ChangeOfflineMode(on, false); }
+
+void LinkSupervision::SetAsideUnreadable() { ChangeOfflineMode(true, true); }
+
+void LinkSupervision::ChangeOfflineMode(bool on, bool setAside) {
   // The tick may be sleeping through ticks that passed in the mode before.
   WakeUp();
-  setAside_ = false;
-  link_.SetOfflineMode(on);
-}
-
-void LinkSupervision::SetAsideUnreadable() {
-  SetOfflineMode(true);
-  setAside_ = true;
+  link_.SetOfflineMode(on, setAside);
 }
 
 void LinkSupervision::OnDeviceArrival() {
-  if (setAside_) SetOfflineMode(false);
+  if (link_.SetAside()) SetOfflineMode(false);
 }
 
 void LinkSupervision::Stop() { scheduler_.SetEnabled(tmrCommBaseTicks_, false); }

@@ -51,10 +51,11 @@ class LinkSupervision {
   // benchmarks compare the sleeping tick with it.
   void SetSleepWhileSearching(bool allowed) { sleepAllowed_ = allowed; }
 
-  // The user chooses or leaves offline mode: the one way offline mode
-  // changes. Chosen, the link goes down at once (nothing is sent) and no
-  // search goes out; left, the search resumes. The connection button and
-  // the caption follow.
+  // The user chooses or leaves offline mode. Chosen, the link goes down at
+  // once (nothing is sent) and no search goes out; left, the search
+  // resumes. The connection button and the caption follow. Chosen while a
+  // processor is set aside, offline mode becomes the user's own: plugging
+  // the processor in again no longer leaves it.
   void SetOfflineMode(bool on);
 
   // Redraws the curve when the blink changes phase.
@@ -71,8 +72,12 @@ class LinkSupervision {
   void TickBlink();
   void OnTimer();
   // The full read found no mode the console knows: reading that processor
-  // again would only loop, so the console goes to offline mode.
+  // again would only loop, so the console goes to offline mode and takes
+  // no identification until the device is plugged in again or the user
+  // chooses online mode.
   void SetAsideUnreadable();
+  // The one way offline mode changes.
+  void ChangeOfflineMode(bool on, bool setAside);
   void OnDeviceArrival();
   // The next tick would do more than move counts.
   bool NextTickActs() const;
@@ -98,9 +103,6 @@ class LinkSupervision {
   std::int64_t lastTickMs_ = 0;
   // The timer is armed for this tick after lastTickMs_'s.
   std::int32_t sleepTicks_ = 1;
-  // Offline mode was entered for a processor whose settings cannot be
-  // read: it is left when the device is plugged in again (or by the user).
-  bool setAside_ = false;
 };
 
 }  // namespace brelix

@@ -465,11 +465,9 @@ TEST_F(BulkTransfersTest, PagesShiftedByALateReplyAreReadAgain) {
   EXPECT_EQ(Bytes(link().ReplyData().begin(), link().ReplyData().end()), (Bytes{9, 6}));
 }
 
-// A mode the console does not know is asked for again. A full read that
-// never gets a mode reads no page and loses the link with its message,
-// rather than ending silently with the console Connected over its own table.
 // A processor that answers with a mode the console does not know: asked
-// again, then set aside in offline mode with its own message.
+// again, then set aside in offline mode with its own message, rather than
+// ending silently with the console Connected over its own table.
 TEST_F(BulkTransfersTest, UnknownModeIsAskedAgainThenTheProcessorIsSetAside) {
   processor().SetCurrentMode(8);
   link().CurrentDeviceMode = 4;

@@ -115,11 +115,12 @@ TEST_F(FullReadModeReplyTest, IdentificationTakenForTheModeReplyIsFollowedByTheM
 }
 
 // A processor that answers every mode request with an identification: the
-// mode is asked for a bounded number of times, then the full read fails as
-// with a processor that stops answering. The link is lost, with its
-// message, instead of staying Connected over the console's own table, and
-// the processor is looked for again.
-TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndTheLinkIsLost) {
+// mode is asked for a bounded number of times; then, as a processor that
+// reports a mode the console does not know, it is set aside in offline mode
+// with its own message, instead of staying Connected over the console's own
+// table or being lost, found and read again in a loop. It answered, so the
+// message does not say it timed out.
+TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndSetsTheProcessorAside) {
   AnnounceOnModeRequests(1000, 0, false);
   const int modeBefore = rig_->link.CurrentDeviceMode;
   bool onlineAtMessage = true;
@@ -131,9 +132,9 @@ TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndTheLinkIsLost) {
   const std::int64_t end = rig_->clock.NowMs() + 5000;
   while (rig_->notifier.Messages().empty() && rig_->clock.NowMs() < end) rig_->pump.PumpOnce();
   ASSERT_EQ(rig_->notifier.Messages().size(), 1u);
-  EXPECT_EQ(rig_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  EXPECT_EQ(rig_->notifier.Messages()[0].text, BulkTransfers::kModeUnknownMessage);
   EXPECT_FALSE(onlineAtMessage);
-  EXPECT_EQ(captionAtMessage, "Brelix_Series - Disconnected");
+  EXPECT_EQ(captionAtMessage, "Brelix_Series - Offline mode");
   EXPECT_EQ(rig_->processor.RequestCount(BulkTransfers::kAskMode), BulkTransfers::kModeRequests);
   EXPECT_EQ(rig_->processor.RequestCount(BulkTransfers::kReadPage), 0);
   EXPECT_EQ(rig_->link.CurrentDeviceMode, modeBefore);
@@ -143,10 +144,15 @@ TEST_F(FullReadModeReplyTest, ModeNeverHadFailsTheFullReadAndTheLinkIsLost) {
   EXPECT_EQ(rig_->transferUi.refreshes, 1);
   EXPECT_EQ(rig_->undo.clears, 1);
   EXPECT_FALSE(rig_->link.DeviceOnline);
-  // Searching again.
+  EXPECT_TRUE(rig_->link.OfflineMode());
+  // Not looked for again, and its own announcements leave the link down.
   const int searches = rig_->processor.RequestCount(0xFA);
-  rig_->pump.RunFor(600);
-  EXPECT_GT(rig_->processor.RequestCount(0xFA), searches);
+  rig_->processor.SendIdentification();
+  rig_->pump.RunFor(2000);
+  EXPECT_EQ(rig_->processor.RequestCount(0xFA), searches);
+  EXPECT_FALSE(rig_->link.DeviceOnline);
+  EXPECT_EQ(rig_->processor.RequestCount(BulkTransfers::kAskMode), BulkTransfers::kModeRequests);
+  EXPECT_EQ(rig_->notifier.Messages().size(), 1u);
 }
 
 // The third mode request is answered by an identification, and a write
