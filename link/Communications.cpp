@@ -46,12 +46,17 @@ Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPu
     if (deviceArrival_) deviceArrival_();
   });
   orphan_.timeOuter = scheduler_.AddTimer(kReplyTimeoutMs, [this] { TimeOuter_Timer(orphan_); });
+  owedTimer_ = scheduler_.AddTimer(kOwedReplyMs, [this] {
+    scheduler_.SetEnabled(owedTimer_, false);
+    Dispatch();
+  });
 }
 
 Communications::~Communications() {
   transport_.SetDataArrival(nullptr);
   transport_.SetDeviceArrival(nullptr);
   scheduler_.RemoveTimer(orphan_.timeOuter);
+  scheduler_.RemoveTimer(owedTimer_);
 }
 
 bool Communications::SendFrame(std::span<const std::uint8_t> frame) {
@@ -141,6 +146,9 @@ void Communications::Orphan(const Request& request) {
   SetOnWire(&orphan_);
   orphan_.state = Request::State::OnWire;
   orphan_.sentOnline = request.sentOnline;
+  orphan_.sent = request.sent;
+  orphan_.firstSentMs = request.firstSentMs;
+  orphan_.lastSentMs = request.lastSentMs;
   scheduler_.SetEnabled(orphan_.timeOuter, false);
   scheduler_.SetEnabled(orphan_.timeOuter, true);
 }
@@ -168,6 +176,7 @@ void Communications::Dispatch() {
     // The parse may have run the event loop, and a command sent in it.
     if (onWire_ != nullptr || queue_.empty()) return;
   }
+  if (AwaitingOwedReplies()) return;
   Request* next = queue_.front();
   queue_.pop_front();
   // A partly received frame is stale: no request before this one waits.
@@ -186,7 +195,38 @@ void Communications::SetOnWire(Request* request) {
   transport_.SetReplyAwaited(request != nullptr);
 }
 
-void Communications::Transmit(const Request& request) {
+bool Communications::AwaitingOwedReplies() {
+  if (owedReplies_ == 0) return false;
+  const std::int64_t now = scheduler_.clock().NowMs();
+  if (now >= owedUntilMs_) {
+    // Lost, or so late that nothing can tell it from a newer reply.
+    ForgetOwedReplies();
+    return false;
+  }
+  if (!scheduler_.Enabled(owedTimer_)) {
+    scheduler_.SetInterval(owedTimer_, static_cast<int>(owedUntilMs_ - now));
+    scheduler_.SetEnabled(owedTimer_, true);
+  }
+  return true;
+}
+
+void Communications::Owe(int replies, std::int64_t untilMs) {
+  if (replies <= 0 || !DeviceOnline) return;
+  owedReplies_ += replies;
+  owedUntilMs_ = std::max(owedUntilMs_, untilMs);
+  // A deadline moved on restarts the timer at the next dispatch.
+  scheduler_.SetEnabled(owedTimer_, false);
+}
+
+void Communications::ForgetOwedReplies() {
+  owedReplies_ = 0;
+  scheduler_.SetEnabled(owedTimer_, false);
+}
+
+void Communications::Transmit(Request& request) {
+  const std::int64_t now = scheduler_.clock().NowMs();
+  if (request.sent++ == 0) request.firstSentMs = now;
+  request.lastSentMs = now;
   SendFrame(request.frame);
   Log.AddSend(request.frame, request.secret.first, request.secret.count);
 }
@@ -219,6 +259,8 @@ void Communications::TimeOuter_Timer(Request& request) {
   if (online) ++silentRequests_;
   if (&request == &orphan_ || request.once) {
     Finish(request, false);
+    // Given up, though its reply may only be late.
+    if (online) Owe(request.sent, request.lastSentMs + kOwedReplyMs);
   } else if (!request.sentOnline) {
     Finish(request, false);
     if (!DeviceOnline) GoOffline();
@@ -260,6 +302,7 @@ void Communications::LoseLink() {
 
 void Communications::GoOffline() {
   DeviceOnline = false;
+  ForgetOwedReplies();
   ui_.ShowLinkState(DeviceOnline, offlineMode_);
   ui_.SetStatusText("已连断开连接");
 }
@@ -269,7 +312,10 @@ void Communications::SetOfflineMode(bool on, bool setAside) {
   setAside_ = on && setAside;
   // Nothing is sent: a request waiting on the processor fails at its
   // time-out, the link being down.
-  if (on) DeviceOnline = false;
+  if (on) {
+    DeviceOnline = false;
+    ForgetOwedReplies();
+  }
   ui_.ShowLinkState(DeviceOnline, offlineMode_);
 }
 
@@ -326,8 +372,17 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
     AcceptIdentification(data);
     return;
   }
+  if (onWire_ == nullptr) {
+    // A reply owed to a frame that went out before: dropped, and once none
+    // is owed any more the next request goes out.
+    if (owedReplies_ > 0 && --owedReplies_ == 0) {
+      scheduler_.SetEnabled(owedTimer_, false);
+      dispatchAfterParse_ = true;
+    }
+    return;
+  }
   // A request sent before the link came up gets no answer of the link's.
-  if (onWire_ == nullptr || !onWire_->sentOnline) return;
+  if (!onWire_->sentOnline) return;
   // Replies carry no command or address: whatever good frame comes while a
   // request is on the wire is its reply. Input that came before the request
   // was parsed before it went out, but a stray reply that lands after it
@@ -338,6 +393,11 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
   silentRequests_ = 0;
   answered.reply.assign(data.begin(), data.end());
   Finish(answered, true);
+  // Further copies of its frame are still to be answered, each about as
+  // long after it as this answer took after the first.
+  const std::int64_t now = scheduler_.clock().NowMs();
+  const std::int64_t took = std::min<std::int64_t>(now - answered.firstSentMs, kOwedReplyMs);
+  Owe(answered.sent - 1, answered.lastSentMs + took + kOwedMarginMs);
   // The rest of the input in hand came before the next request.
   dispatchAfterParse_ = true;
 }
@@ -350,6 +410,7 @@ void Communications::AcceptIdentification(std::span<const std::uint8_t> data) {
     if (data[id.size()] == '3') DeviceVariant = true;
   }
   silentRequests_ = 0;
+  ForgetOwedReplies();
   ui_.ResetPagesAfterConnect();
   Log.AddEntry("已进入联机！");
   if (beforeOnline_) beforeOnline_();

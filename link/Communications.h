@@ -42,6 +42,16 @@ class Transport;
 // without a reply mean the processor is gone: the link goes offline, every
 // waiting request fails, and only then does the message show.
 //
+// Replies are not matched to requests, so a reply still owed to a frame
+// that went out before must not end a later request's wait: a request that
+// was given up after its time-out (a last word, a withheld frame), or that
+// was answered while further copies of its frame were out, leaves those
+// replies owed, and the next request goes out only once they have come
+// (they are dropped as strays) or could no longer come: a request given up
+// waits kOwedReplyMs from its last frame; copies of an answered frame wait
+// as long after the last one as the answer took after the first, at most
+// that long, plus kOwedMarginMs. A link lost or made anew owes nothing.
+//
 // A last word (Delivery::Once) is a request that must reach the processor
 // on the way out whatever else happens: it goes out exactly once, behind
 // the request on the wire, and is never sent again; a link lost meanwhile
@@ -61,6 +71,9 @@ class Communications : private ReplyParser::Events {
 
   static constexpr int kReplyTimeoutMs = 600;
   static constexpr int kMaxAttempts = 9;
+  // How long a reply owed to a request given up is awaited after its frame.
+  static constexpr int kOwedReplyMs = 5 * kReplyTimeoutMs;
+  static constexpr int kOwedMarginMs = 100;
   static constexpr std::int32_t kKeyAddr = 2598;
   static constexpr std::int32_t kKeyNeutral = 5;
   static constexpr std::string_view kTimeoutMessage =
@@ -175,6 +188,10 @@ class Communications : private ReplyParser::Events {
     bool accepted = false;
     // A last word: one attempt, kept through a lost link.
     bool once = false;
+    // Copies of the frame sent, and when the first and the last went out.
+    int sent = 0;
+    std::int64_t firstSentMs = 0;
+    std::int64_t lastSentMs = 0;
     Scheduler::TimerId timeOuter = 0;
     std::vector<std::uint8_t> reply;
   };
@@ -188,7 +205,13 @@ class Communications : private ReplyParser::Events {
   // The request whose reply is awaited (none: nullptr); the transport is
   // told whether one is.
   void SetOnWire(Request* request);
-  void Transmit(const Request& request);
+  void Transmit(Request& request);
+  // Replies still owed to request's frames, awaited until untilMs.
+  void Owe(int replies, std::int64_t untilMs);
+  // True while an owed reply may still come: the next request waits (a
+  // timer sends it when the wait is over); false once nothing is owed.
+  bool AwaitingOwedReplies();
+  void ForgetOwedReplies();
   // The request ends, but its frame is out: the orphan holds the wire until
   // that reply or a time-out.
   void Orphan(const Request& request);
@@ -239,6 +262,9 @@ class Communications : private ReplyParser::Events {
   bool setAside_ = false;
   std::uint64_t linkGeneration_ = 0;
   std::vector<FrameTest> withheld_;
+  int owedReplies_ = 0;
+  std::int64_t owedUntilMs_ = 0;
+  Scheduler::TimerId owedTimer_ = 0;
   bool onlineWhenClosingBegan_ = false;
 };
 

@@ -2,18 +2,15 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
-
-#include "link/Communications.h"
+#include <QTimer>
 
 namespace brelix {
 namespace {
-
-// How often a deletion that waits looks again.
-constexpr int kDeleteCheckMs = 10;
 
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -38,37 +35,60 @@ bool IsUserInput(QEvent::Type type) {
   }
 }
 
+bool IsPress(QEvent::Type type) {
+  return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+}
+
 }  // namespace
 
-ConsoleDialog::ConsoleDialog(const DialogContext& ctx, QWidget* parent)
+ConsoleDialog::ConsoleDialog(const DialogContext&, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      scheduler_(ctx.scheduler),
-      link_(ctx.link) {
-  deleteTimer_ = scheduler_.AddTimer(kDeleteCheckMs, [this] { DeleteWhenFree(); });
+                          Qt::MSWindowsFixedSizeDialogHint) {
   // Ahead of every widget's own handling (presses held, input while
   // unloading); a filter goes with its object.
   QCoreApplication::instance()->installEventFilter(this);
 }
 
-ConsoleDialog::~ConsoleDialog() { scheduler_.RemoveTimer(deleteTimer_); }
+ConsoleDialog::~ConsoleDialog() {
+  if (pointerKeeper_ && QWidget::mouseGrabber() == pointerKeeper_) pointerKeeper_->releaseMouse();
+}
+
+ConsoleDialog::Running::Running(ConsoleDialog& dialog) : dialog_(&dialog) { ++dialog.handlers_; }
+
+ConsoleDialog::Running::~Running() {
+  if (!dialog_) return;
+  --dialog_->handlers_;
+  dialog_->DeleteWhenFree();
+}
 
 bool ConsoleDialog::RunUnload() {
   if (unloaded_) return true;
   if (unloading_) return false;
   unloading_ = true;
   QPointer<ConsoleDialog> self(this);
-  Form_Unload();
+  {
+    const Running running(*this);
+    Form_Unload();
+  }
   if (!self) return false;
   unloaded_ = true;
   emit Unloaded();
   return !self.isNull();
 }
 
+void ConsoleDialog::TakeDeleteOnClose() {
+  if (!testAttribute(Qt::WA_DeleteOnClose)) return;
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  deleteWanted_ = true;
+}
+
 void ConsoleDialog::done(int result) {
   if (!RunUnload()) return;
+  TakeDeleteOnClose();
+  QPointer<ConsoleDialog> self(this);
   QDialog::done(result);
+  if (self) DeleteWhenFree();
 }
 
 void ConsoleDialog::closeEvent(QCloseEvent* event) {
@@ -76,55 +96,91 @@ void ConsoleDialog::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  TakeDeleteOnClose();
   QDialog::closeEvent(event);
+  // Posted only: the close finishes (the dialog is hidden) before it comes.
+  DeleteWhenFree();
 }
 
 int ConsoleDialog::exec() {
-  const bool deleteOnClose = testAttribute(Qt::WA_DeleteOnClose);
-  setAttribute(Qt::WA_DeleteOnClose, false);
-  QPointer<ConsoleDialog> self(this);
-  const int result = QDialog::exec();
-  if (self && deleteOnClose) deleteLater();
-  return result;
+  // Deleted after the loop, not from inside it.
+  TakeDeleteOnClose();
+  const Running loop(*this);
+  return QDialog::exec();
 }
 
-bool ConsoleDialog::MayBeDeleted() const { return !link_.ReplyWaitActive() && !pressHeld_; }
-
 void ConsoleDialog::DeleteWhenFree() {
-  if (!MayBeDeleted()) return;
-  scheduler_.SetEnabled(deleteTimer_, false);
-  deleteLater();
+  if (!deleteWanted_ || deletionAsked_ || !Free()) return;
+  deletionAsked_ = true;
+  if (!deferredDeleteKept_) {
+    deleteLater();
+    return;
+  }
+  // Qt delivers no second deferred deletion to an object that kept one:
+  // it is deleted from the event loop, away from every frame of its own.
+  QTimer::singleShot(0, QCoreApplication::instance(), [self = QPointer<ConsoleDialog>(this)] {
+    if (!self) return;
+    if (self->Free()) {
+      delete self.data();
+      return;
+    }
+    self->deletionAsked_ = false;
+  });
 }
 
 bool ConsoleDialog::event(QEvent* event) {
-  if (event->type() == QEvent::DeferredDelete && !MayBeDeleted()) {
-    // Kept until the wait has unwound and the press has ended.
-    scheduler_.SetEnabled(deleteTimer_, true);
+  if (event->type() == QEvent::DeferredDelete && !Free()) {
+    // Asked for while the dialog is not free: kept, and deleted once it is.
+    deferredDeleteKept_ = true;
+    deleteWanted_ = true;
+    deletionAsked_ = false;
     return true;
   }
   return QDialog::event(event);
 }
 
+bool ConsoleDialog::Holds(const QWidget* w) const {
+  for (; w != nullptr; w = w->parentWidget())
+    if (w == this) return true;
+  return false;
+}
+
+void ConsoleDialog::EndPress() {
+  if (!pressHeld_) return;
+  pressHeld_ = false;
+  if (pointerKeeper_ && QWidget::mouseGrabber() == pointerKeeper_) pointerKeeper_->releaseMouse();
+  pointerKeeper_ = nullptr;
+  DeleteWhenFree();
+}
+
+void ConsoleDialog::KeepThePointer() {
+  // The window system ends a press's hold on a window that goes: the
+  // release would reach the program only over one of its windows.
+  QWidget* keeper = parentWidget() ? parentWidget()->window() : nullptr;
+  if (keeper == nullptr || !keeper->isVisible()) return;
+  keeper->grabMouse();
+  pointerKeeper_ = keeper;
+}
+
+void ConsoleDialog::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (pressHeld_) KeepThePointer();
+}
+
 bool ConsoleDialog::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  // A release the program was not given (one swallowed as a pop-up closed)
+  // still leaves the buttons up.
+  if (pressHeld_ && !IsPress(type) && QGuiApplication::mouseButtons() == Qt::NoButton) EndPress();
   if (!watched->isWidgetType()) return QDialog::eventFilter(watched, event);
-  auto* target = static_cast<QWidget*>(watched);
-  const bool ours = target == this || isAncestorOf(target);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-      if (ours) pressHeld_ = true;
-      break;
-    // A press may never see its release here (the window went meanwhile):
-    // a release or a move anywhere with no button held ends it.
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseMove:
-      if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) pressHeld_ = false;
-      break;
-    default:
-      break;
-  }
+  const auto* target = static_cast<QWidget*>(watched);
+  if (IsPress(type) && Holds(target)) pressHeld_ = true;
+  // A release or a move with no button held, wherever it went, ends it.
+  if ((type == QEvent::MouseButtonRelease || type == QEvent::MouseMove) &&
+      static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+    EndPress();
   // Its own pop-ups are windows of their own and close themselves.
-  if (unloading_ && ours && IsUserInput(event->type())) return true;
+  if (unloading_ && (target == this || isAncestorOf(target)) && IsUserInput(type)) return true;
   return QDialog::eventFilter(watched, event);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <type_traits>
 
-#include "platform/Scheduler.h"
 #include "ui/DialogContext.h"
 
 namespace brelix {
@@ -23,11 +24,15 @@ namespace brelix {
 // has no action. No button is a default or auto-default button, so Enter in
 // a text field presses nothing.
 //
-// Deletion: a dialog is not deleted while a reply wait runs (one of its own
-// handlers may be inside it, a slider's drag among them) or while a press
-// on one of its controls is held; its deletion (on close, after exec(), or
-// asked for with deleteLater()) waits until the wait has unwound and the
-// press has ended (a release, or a move with no button held, anywhere).
+// Deletion: a dialog is never deleted while one of its handlers runs (its
+// reply waits, message boxes and any other loop it opened included), while
+// its modal loop runs, or while a press on one of its controls or pop-ups
+// is held. A dialog that deletes itself on close (Qt::WA_DeleteOnClose,
+// taken over here) or is asked to with deleteLater() is deleted once, as
+// soon as it is free: nothing polls, the end of the last handler or of the
+// press asks for it. A press ends when the buttons are up, wherever the
+// release went; while a press outlives its dialog's window, a window of the
+// console keeps the pointer so that the release comes back.
 class ConsoleDialog : public QDialog {
   Q_OBJECT
 
@@ -37,10 +42,11 @@ class ConsoleDialog : public QDialog {
   // True from the moment the dialog starts to unload: handlers still on
   // the stack end without touching it.
   bool Unloading() const { return unloading_; }
+  // One of the dialog's handlers (or its modal loop, or its unload) runs.
+  bool HandlerRunning() const { return handlers_ > 0; }
+  bool PressHeld() const { return pressHeld_; }
 
   void done(int result) override;
-  // As QDialog's, but a dialog that deletes itself on close is deleted as
-  // above, not at once when its loop ends.
   int exec() override;
 
  signals:
@@ -51,6 +57,31 @@ class ConsoleDialog : public QDialog {
   // A fixed dialog with a title bar and a close box only.
   ConsoleDialog(const DialogContext& ctx, QWidget* parent);
 
+  // Holds the dialog for as long as it lives on the stack.
+  class Running {
+   public:
+    explicit Running(ConsoleDialog& dialog);
+    ~Running();
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+   private:
+    QPointer<ConsoleDialog> dialog_;
+  };
+
+  // Connects a handler of the dialog to a signal of one of its controls;
+  // the handler runs as Running.
+  template <class Sender, class Signal, class Handler>
+  void On(Sender* sender, Signal signal, Handler handler) {
+    connect(sender, signal, this, [this, handler](auto... args) {
+      const Running running(*this);
+      if constexpr (std::is_invocable_v<const Handler&, decltype(args)...>)
+        handler(args...);
+      else
+        handler();
+    });
+  }
+
   // What the dialog does as it unloads.
   virtual void Form_Unload() {}
   // Runs the unload unless it has run or is running. False while it is
@@ -59,20 +90,32 @@ class ConsoleDialog : public QDialog {
   bool RunUnload();
 
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
-  bool MayBeDeleted() const;
+  bool Free() const { return handlers_ == 0 && !pressHeld_; }
+  // Qt would delete the dialog on close at once: the deletion is ours.
+  void TakeDeleteOnClose();
   void DeleteWhenFree();
+  // w is the dialog, one of its controls, or a pop-up of one of them.
+  bool Holds(const QWidget* w) const;
+  void EndPress();
+  void KeepThePointer();
 
-  Scheduler& scheduler_;
-  const Communications& link_;
-  Scheduler::TimerId deleteTimer_ = 0;
+  int handlers_ = 0;
   bool unloading_ = false;
   bool unloaded_ = false;
   bool pressHeld_ = false;
+  bool deleteWanted_ = false;
+  bool deletionAsked_ = false;
+  // A deferred delete came while the dialog was not free: Qt delivers no
+  // second one (nor posts it for deleteLater() from Qt 6.7 on).
+  bool deferredDeleteKept_ = false;
+  // The window that keeps the pointer while a press outlives the dialog.
+  QPointer<QWidget> pointerKeeper_;
 };
 
 }  // namespace brelix

@@ -18,6 +18,7 @@
 #include "platform/qt/PresetFolder.h"
 #include "resources/SkinResources.h"
 #include "skin/ScrollBarRow.h"
+#include "ui/FrmProgramManager.h"
 #include "ui/KeyPreview.h"
 
 namespace brelix {
@@ -598,6 +599,10 @@ void FrmEQ::SetToneLabel(int value) { ToneLabel->SetValue(value); }
 
 void FrmEQ::SetConsoleEnabled(bool enabled) {
   setEnabled(enabled);
+  // The password dialog is modeless and stays usable beside a transfer:
+  // whenever it closes (Escape as well as its close box) it locks the
+  // installer levels, and its requests queue up with the transfer's.
+  if (frmProgramManager_) frmProgramManager_->setEnabled(true);
   // The progress bar stands over the bottom bar's middle while the console
   // is busy.
   ProgressBar1->setVisible(!enabled);

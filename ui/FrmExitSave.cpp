@@ -93,10 +93,10 @@ void FrmExitSave::Build() {
   check2_->setChecked(false);
   text1_->setEnabled(false);
   bar_->hide();
-  connect(check1_, &QCheckBox::clicked, this, [this] { Check1_Click(); });
-  connect(check2_, &QCheckBox::clicked, this, [this] { Check2_Click(); });
-  connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(command2_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  On(check1_, &QCheckBox::clicked, [this] { Check1_Click(); });
+  On(check2_, &QCheckBox::clicked, [this] { Check2_Click(); });
+  On(command1_, &QPushButton::clicked, [this] { Command1_Click(); });
+  On(command2_, &QPushButton::clicked, [this] { Command2_Click(); });
   // No default button: Enter in the name field saves nothing, Enter on a
   // focused button presses it.
   command1_->setAutoDefault(false);

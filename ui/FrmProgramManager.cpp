@@ -130,15 +130,15 @@ void FrmProgramManager::Build() {
   }
   for (QGroupBox* frame : findChildren<QGroupBox*>()) FitFrameContents(*frame);
 
-  connect(commands_[4], &QPushButton::clicked, this, [this] { Command4_Click(); });
-  connect(commands_[5], &QPushButton::clicked, this, [this] { Command5_Click(); });
-  connect(commands_[6], &QPushButton::clicked, this, [this] { Command6_Click(); });
-  connect(commands_[7], &QPushButton::clicked, this, [this] { Command7_Click(); });
+  On(commands_[4], &QPushButton::clicked, [this] { Command4_Click(); });
+  On(commands_[5], &QPushButton::clicked, [this] { Command5_Click(); });
+  On(commands_[6], &QPushButton::clicked, [this] { Command6_Click(); });
+  On(commands_[7], &QPushButton::clicked, [this] { Command7_Click(); });
   for (int i = 0; i < 2; ++i) {
-    connect(option1_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    On(option1_[i], &QRadioButton::toggled, [this, i](bool on) {
       if (on) Option1_Click(i);
     });
-    connect(option2_[i], &QRadioButton::toggled, this, [this, i](bool on) {
+    On(option2_[i], &QRadioButton::toggled, [this, i](bool on) {
       if (on) Option2_Click(i);
     });
     option1_[i]->setEnabled(false);

@@ -38,8 +38,8 @@ FrmSet::FrmSet(const DialogContext& ctx, FaderCaps& faders, bool& deviceSettingO
     const auto i = static_cast<std::size_t>(row.index);
     MComboBox1.at(i) = list;
     listAddr_.at(i) = addr ? RoundHalfEven(*addr) : -1;
-    connect(list, &MComboBox::Click, this,
-            [this, i](std::int32_t value) { MComboBox1_Click(static_cast<int>(i), value); });
+    On(list, &MComboBox::Click,
+       [this, i](std::int32_t value) { MComboBox1_Click(static_cast<int>(i), value); });
   }
   LoadValues();
   deviceSettingOpen_ = true;

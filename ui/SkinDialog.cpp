@@ -67,7 +67,7 @@ void SkinDialog::CreateSliders(std::span<const ScrollBarRow> rows) {
     MScrollBar* s = MScrollBar::FromRow(row, services, this);
     MyScrollBar.at(static_cast<std::size_t>(row.index)) = s;
     const int index = row.index;
-    connect(s, &MScrollBar::Scroll, this, [this, index] { MyScrollBar_Scroll(index); });
+    On(s, &MScrollBar::Scroll, [this, index] { MyScrollBar_Scroll(index); });
   }
 }
 

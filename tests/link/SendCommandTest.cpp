@@ -315,6 +315,86 @@ TEST_F(SendCommandTest, ALastWordGoesOutOnceThroughALostLinkAndWhileClosing) {
   EXPECT_EQ(processor().PasswordRequests(), (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
 }
 
+// Replies later than the time-out: a reply still owed to a frame that went
+// out before (a last word given up, the first copy of a request sent again)
+// never ends the wait of the request after it, which gets its own reply.
+TEST_F(SendCommandTest, AReplyOwedToAnEarlierFrameNeverAnswersTheNextRequest) {
+  using Once = Communications::Delivery;
+  for (const int latency : {700, 1000, 2000}) {
+    SCOPED_TRACE("latency " + std::to_string(latency));
+    processor().SetLatencyMs(latency);
+    // Both levels locked (accepted, "S", but only after the time-out),
+    // then a wrong keyboard-lock password.
+    EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+    EXPECT_FALSE(link().SendCommand(8, 2, 2, std::nullopt, Once::Once));
+    h_->model.PutDigits("9999", 0);
+    ASSERT_TRUE(link().SendCommand(8, 0, 0));
+    EXPECT_EQ(Reply(), (Bytes{8, SimulatedProcessor::kRejected}));
+    // A page read sent twice or more (its first reply came after the
+    // time-out), then the next page.
+    ASSERT_TRUE(link().SendCommand(11, 4, 0));
+    EXPECT_EQ(Reply(), processor().PageData(4, 0));
+    ASSERT_TRUE(link().SendCommand(11, 4, 256));
+    EXPECT_EQ(Reply(), processor().PageData(4, 1));
+    ASSERT_TRUE(link().SendCommand(14, 0, 0));
+    EXPECT_EQ(Reply(), (Bytes{14, SimulatedProcessor::kAckByte}));
+    EXPECT_TRUE(link().DeviceOnline);
+    h_->pump.RunFor(3 * latency);
+  }
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// An owed reply that never comes holds the next request for a bounded
+// time only: kOwedReplyMs after a last word given up, and after a request
+// answered on its second copy, as long again as that answer took after the
+// first copy (plus a margin).
+TEST_F(SendCommandTest, AnOwedReplyThatNeverComesHoldsTheNextRequestForABoundedTime) {
+  using Once = Communications::Delivery;
+  int lose = 0;
+  processor().SetReplyFaults([&](std::uint8_t) {
+    using Fault = SimulatedProcessor::ReplyFault;
+    return lose-- > 0 ? Fault{Fault::Kind::kLose, 0} : Fault{};
+  });
+  // When the next frame reaches the processor, watched from a timer that
+  // runs inside the wait.
+  std::int64_t sentAt = -1;
+  const auto watchFor = [&](std::size_t frames) {
+    sentAt = -1;
+    return h_->scheduler.AddTimer(
+        1,
+        [&, frames] {
+          if (sentAt < 0 && processor().ReceivedFrames().size() >= frames) sentAt = Now();
+        },
+        true);
+  };
+
+  lose = 1;
+  const std::int64_t lockAt = Now();
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  Scheduler::TimerId probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, lockAt + Communications::kOwedReplyMs);
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
+
+  // The first reply lost: the second copy is answered 602 ms after the
+  // first went out, and the next request waits that long after it.
+  lose = 1;
+  const std::int64_t firstAt = Now();
+  ASSERT_TRUE(link().SendCommand(11, 4, 768));
+  EXPECT_EQ(Reply(), processor().PageData(4, 3));
+  const std::int64_t took = Now() - firstAt;
+  EXPECT_EQ(took, Communications::kReplyTimeoutMs + SimulatedProcessor::kDefaultLatencyMs);
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt,
+            firstAt + Communications::kReplyTimeoutMs + took + Communications::kOwedMarginMs);
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
+  EXPECT_EQ(link().Resends(), 1);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
 TEST_F(SendCommandTest, NestedCommandsEachGetTheirOwnReply) {
   processor().SetLatencyMs(100);
   bool innerOk = false;

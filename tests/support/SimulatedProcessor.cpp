@@ -257,7 +257,8 @@ std::vector<std::uint8_t> SimulatedProcessor::AnswerPassword(const Bytes& frame)
   const int level = frame[3];
   const int operation = frame[4];
   const Bytes data(frame.begin() + kRequestHeader, frame.end() - 1);
-  if (operation != 0 && operation != 1) return {8, kAckByte};
+  // Locking a level again is always accepted.
+  if (operation != 0 && operation != 1) return {8, kAccepted};
   if (level < 0 || level > 2) return {8, kRejected};
   Bytes& pwd = passwords_[level];
   const std::size_t n = pwd.size();

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +26,7 @@
 #include "link/PresetFormat.h"
 #include "skin/MScrollBar.h"
 #include "tests/support/qt/QtEventsSource.h"
+#include "tests/ui/ClosingRig.h"
 #include "tests/ui/ConsoleRig.h"
 #include "tests/ui/UserInput.h"
 #include "ui/FrmProgramManager.h"
@@ -33,183 +35,6 @@
 
 namespace brelix::test {
 namespace {
-
-using Requests = std::vector<std::pair<int, int>>;
-
-constexpr int kLockAgain = 2;
-constexpr int kLateMs = 800;  // later than the reply time-out
-constexpr std::int32_t kMusicFaderAddr = 2560;
-
-std::string Listed(const Requests& r) {
-  std::ostringstream out;
-  for (const auto& [level, op] : r) out << "(" << level << "," << op << ")";
-  return out.str();
-}
-
-// What the password frames on the wire break of the installer-level rule,
-// empty when nothing: no proof or change after the first lock, and, when
-// the processor was online as the close began, each level locked once
-// (level 0 first); when it was not, no lock at all.
-std::string RuleBroken(const Requests& r, bool onlineAtClose) {
-  const auto firstLock =
-      std::find_if(r.begin(), r.end(), [](const auto& p) { return p.second == kLockAgain; });
-  for (auto it = firstLock; it != r.end(); ++it)
-    if (it->second != kLockAgain) return "a proof or change after the first lock: " + Listed(r);
-  const Requests locks(firstLock, r.end());
-  const Requests expected = onlineAtClose ? Requests{{0, kLockAgain}, {2, kLockAgain}} : Requests{};
-  if (locks != expected) return "locks " + Listed(locks) + " instead of " + Listed(expected);
-  return {};
-}
-
-// What the user starts before the close, each through the console's own
-// controls; its reply is what the row's processor makes of it.
-enum class Start { Nothing, VerifyKeyLock, VerifyAdmin, ChangeAdmin, Fader, PresetPages, Recall };
-// How the close comes.
-enum class Way { Escape, CloseBox, MainWindow };
-// What becomes of the replies.
-enum class Replies { Prompt, Late, Lost, LostThenBack, None };
-
-struct Scenario {
-  Start start = Start::Nothing;
-  Way way = Way::Escape;
-  Replies replies = Replies::Prompt;
-  int closeAfterMs = 250;
-  int latencyMs = kLateMs;
-  // The close must come while the request waits.
-  bool closeInsideTheWait = false;
-};
-
-class ClosingRig : public ::testing::Test {
- protected:
-  void SetUp() override {
-    rig = std::make_unique<ConsoleRig>();
-    ASSERT_TRUE(rig->ConnectAndRead());
-    rig->notifier.Clear();
-    W().InstallDialogs();
-    W().SetInstallerMenuVisible(true);
-  }
-  FrmEQ& W() { return rig->W(); }
-
-  FrmProgramManager* OpenPasswordDialog() {
-    ChooseFromBar(*rig, W().cmdDevice, W().cmdSetupPassword);
-    FrmProgramManager* d = W().PasswordDialog();
-    if (d) Activate(d);
-    return d;
-  }
-  // The window brought to the front and given the keyboard, as the window
-  // manager does at a click on it.
-  static void Activate(QWidget* w) {
-    QApplication::setActiveWindow(w);
-    EXPECT_EQ(QApplication::activeWindow(), w);
-  }
-  // A password typed into its field and its button clicked.
-  static void Enter(QLineEdit* field, const char* digits, QPushButton* button) {
-    QTest::mouseClick(field, Qt::LeftButton);
-    field->clear();
-    QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(digits));
-    QTest::mouseClick(button, Qt::LeftButton);
-  }
-  // The window clicked to take the keyboard, then the music fader's raise key.
-  void FaderKey() {
-    Activate(&W());
-    ClickOn(*rig, W().Picture1, QPoint(3, 3));
-    QWidget* keys = QApplication::focusWidget();
-    EXPECT_TRUE(keys && (keys == &W() || W().isAncestorOf(keys)))
-        << (keys ? keys->metaObject()->className() : "no focus");
-    QTest::keyClick(keys, Qt::Key_Q);
-  }
-  void OpenPreset() {
-    auto file = std::make_unique<ParamSlotTable>(rig->Gv().ParamTable);
-    file->At(kSlotSing, 0).Gain += 10;
-    rig->files.files["/p/live.brelix"] = PresetFormat::Serialize(*file);
-    rig->dialogs.openAnswer = "/p/live.brelix";
-    ChooseFromBar(*rig, W().cmdFile, W().cmdOpen);
-  }
-
-  void Close(Way way, FrmProgramManager* d) {
-    switch (way) {
-      case Way::Escape:
-        Activate(d);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        break;
-      case Way::CloseBox:
-        d->windowHandle()->close();
-        break;
-      case Way::MainWindow:
-        rig->notifier.QueueAnswer(MsgAnswer::No);
-        W().windowHandle()->close();
-        break;
-    }
-  }
-
-  void Begin(Start start, FrmProgramManager* d) {
-    switch (start) {
-      case Start::Nothing:
-        break;
-      case Start::VerifyKeyLock:
-        Enter(d->Text(8), "1234", d->Command(4));
-        break;
-      case Start::VerifyAdmin:
-        Enter(d->Text(9), "654321", d->Command(5));
-        break;
-      case Start::ChangeAdmin:
-        d->Text(2)->setText("654321");
-        d->Text(3)->setText("111111");
-        Enter(d->Text(4), "111111", d->Command(6));
-        break;
-      case Start::Fader:
-        FaderKey();
-        break;
-      case Start::PresetPages:
-        OpenPreset();
-        break;
-      case Start::Recall:
-        ChooseFromButton(*rig, W().cmdLoad, W().cmdLoadMenu, W().cmdModeLoad[2]);
-        break;
-    }
-  }
-
-  // Runs one scenario and returns what it broke of the rule (empty: none).
-  std::string Run(const Scenario& s) {
-    QPointer<FrmProgramManager> d = OpenPasswordDialog();
-    if (!d) return "no password dialog";
-    if (s.start == Start::ChangeAdmin) {
-      Enter(d->Text(9), "654321", d->Command(5));
-      if (!d->Command(6)->isEnabled()) return "the administrator password was refused";
-    }
-    bool closed = false;
-    bool onlineAtClose = false;
-    bool waitingAtClose = false;
-    rig->processor.SetLatencyMs(s.latencyMs);
-    int replies = 0;
-    rig->processor.SetReplyFaults([&](std::uint8_t) {
-      using Fault = SimulatedProcessor::ReplyFault;
-      // Lost: the first reply; back: every reply until the close.
-      const bool lose = s.replies == Replies::None ||
-                        (s.replies == Replies::Lost && ++replies == 1) ||
-                        (s.replies == Replies::LostThenBack && !closed);
-      return lose ? Fault{Fault::Kind::kLose, 0} : Fault{};
-    });
-    if (s.replies == Replies::LostThenBack) rig->processor.SetLatencyMs(50);
-    const std::int64_t closeAt = rig->clock.NowMs() + s.closeAfterMs;
-    rig->When([&] { return rig->clock.NowMs() >= closeAt; },
-              [&] {
-                closed = true;
-                onlineAtClose = rig->Link().DeviceOnline;
-                waitingAtClose = rig->Link().ReplyWaitActive();
-                Close(s.way, d);
-              });
-    Begin(s.start, d);
-    rig->pump->RunFor(s.closeAfterMs + 3000);
-    if (!closed) return "the close never came";
-    if (s.closeInsideTheWait && !waitingAtClose) return "nothing waited at the close";
-    if (d && d->isVisible()) return "the dialog is still shown";
-    if (s.way == Way::MainWindow && W().MainFormLoaded) return "the program did not end";
-    return RuleBroken(rig->processor.PasswordRequests(), onlineAtClose);
-  }
-
-  std::unique_ptr<ConsoleRig> rig;
-};
 
 struct LockRow {
   const char* name;
@@ -229,6 +54,11 @@ TEST_P(InstallerLevelsOnTheWayOut, EndLockedWithNoProofAfterTheLock) {
 
 constexpr Scenario Row(Start start, Way way, Replies replies, int closeAfterMs = 250) {
   return Scenario{start, way, replies, closeAfterMs, kLateMs, true};
+}
+constexpr Scenario ThenRow(Scenario s, Then then, int keepAlivesStopBeforeMs = 0) {
+  s.then = then;
+  s.keepAlivesStopBeforeMs = keepAlivesStopBeforeMs;
+  return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
         LockRow{"MainWindowDuringAFullReadLate",
                 Row(Start::Recall, Way::MainWindow, Replies::Late, 1000)},
         LockRow{"MainWindowDuringAFullReadUnanswered",
-                Row(Start::Recall, Way::MainWindow, Replies::None, 1000)}),
+                Row(Start::Recall, Way::MainWindow, Replies::None, 1000)},
+        // The first lock waits behind the withheld verify, whose reply is late;
+        // the program closes inside its wait, the link taken down by the
+        // close: the second still goes out, as a last word.
+        LockRow{"VerifyLateEscapeThenTheProgramClosedWhileTheFirstLockIsQueued",
+                ThenRow(Row(Start::VerifyKeyLock, Way::Escape, Replies::Late),
+                        Then::ProgramClosedWhileTheFirstLockIsQueued)},
+        LockRow{"VerifyLateCloseBoxThenTheProgramClosedWhileTheFirstLockIsQueued",
+                ThenRow(Row(Start::VerifyKeyLock, Way::CloseBox, Replies::Late),
+                        Then::ProgramClosedWhileTheFirstLockIsQueued)},
+        LockRow{"VerifyLateEscapeThenTheProgramClosedWhileTheFirstLockIsOut",
+                ThenRow(Row(Start::VerifyKeyLock, Way::Escape, Replies::Late),
+                        Then::ProgramClosedWhileTheFirstLockIsOut)},
+        // The processor stopped answering keep-alives 3 s before: the link
+        // is lost while the first lock waits in the queue behind the
+        // withheld verify, whose reply is lost. The locks still go out,
+        // once each, and the unload ends.
+        LockRow{
+            "KeepAliveLostWhileTheFirstLockIsQueued",
+            ThenRow(Row(Start::VerifyKeyLock, Way::Escape, Replies::None), Then::Nothing, 3000)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The processor unplugged while a fader write waits, then the program
@@ -318,6 +167,35 @@ TEST_F(InstallerLevelsRandomly, EndLockedInEverySeededScenario) {
                           << static_cast<int>(s.way) << ", replies " << static_cast<int>(s.replies)
                           << ", close after " << s.closeAfterMs << " ms, latency " << s.latencyMs
                           << " ms";
+  }
+}
+
+// A password change with three replies in ten lost, the program closed
+// at a random moment after the click (the save question answered No), and
+// every message box left open a while as a user reads it. The installer
+// levels end locked and the program ends, whatever the moment.
+TEST_F(InstallerLevelsRandomly, AChangeWithLostRepliesThenTheProgramClosedEndsLockedAndEnds) {
+  constexpr int kScenarios = 24;
+  constexpr unsigned kFirstSeed = 4401;
+  for (unsigned seed = kFirstSeed; seed < kFirstSeed + kScenarios; ++seed) {
+    if (seed != kFirstSeed) {
+      rig.reset();
+      SetUp();
+    }
+    std::mt19937 random(seed);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    Scenario s;
+    s.start = pick(2) == 0 ? Start::ChangeKeyLock : Start::ChangeAdmin;
+    s.way = Way::MainWindow;
+    s.replies = Replies::SomeLost;
+    s.seed = seed;
+    s.latencyMs = pick(101);
+    s.closeAfterMs = pick(2501);
+    s.boxOpenMs = pick(2001);
+    const std::string broken = Run(s);
+    EXPECT_EQ(broken, "") << "seed " << seed << ": start " << static_cast<int>(s.start)
+                          << ", close after " << s.closeAfterMs << " ms, latency " << s.latencyMs
+                          << " ms, boxes open " << s.boxOpenMs << " ms";
   }
 }
 
@@ -377,23 +255,69 @@ INSTANTIATE_TEST_SUITE_P(
                       LateHandlerRow{"RefusedChange", Start::ChangeAdmin, "密码修改失败！"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// --- a dialog that goes in the middle of a drag ------------------------------------
+// --- a dialog that goes while one of its handlers runs or a press on it is held ----
 
 enum class DialogKind { DeviceSetting, RecordingMix, AdvancedReverb, Password };
+// What the user does on the dialog as it goes.
+enum class Input {
+  // A slider's thumb dragged (the password dialog: a press in a field),
+  // the press held.
+  Drag,
+  // A slider stepped with an arrow key (the password dialog: Enter on the
+  // focused 确认); no press is held.
+  Keys,
+};
+// Where the release of a held press lands: on the window that took the
+// press while it exists, over the main window, or outside every window of
+// the program (the window system then gives it to the window holding the
+// pointer, if the program holds it, and to no window of the program else).
+enum class ReleaseAt { ItsWindow, MainWindow, OutsideTheProgram };
 
 struct DragRow {
   const char* name;
   DialogKind kind;
   Way way;
   bool sendWaits;
+  Input input = Input::Drag;
+  ReleaseAt release = ReleaseAt::ItsWindow;
 };
 void PrintTo(const DragRow& r, std::ostream* os) { *os << r.name; }
+
+// Counts the deferred deletions that reach a dialog, and those that come
+// while the test knows the dialog is held: one of its handlers runs, a
+// press on it is held, or its modal loop runs.
+class DeletionWatch : public QObject {
+ public:
+  explicit DeletionWatch(std::function<bool()> held) : held_(std::move(held)) {}
+  void Watch(QObject* dialog) { dialog->installEventFilter(this); }
+  int total = 0;
+  int early = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::DeferredDelete) {
+      ++total;
+      if (held_()) ++early;
+    }
+    return false;
+  }
+
+ private:
+  std::function<bool()> held_;
+};
 
 class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInterface<DragRow> {
  protected:
   void SetUp() override {
     ClosingRig::SetUp();
-    rig->pump->AddSource(qtEvents);
+    idlePumpsBefore = IdlePumps();
+  }
+
+  // Pumps in a second with nothing to do: every timer that runs shows.
+  std::int64_t IdlePumps() {
+    const std::int64_t before = rig->pump->PumpCount();
+    rig->pump->RunFor(1000);
+    return rig->pump->PumpCount() - before;
   }
 
   // The first slider in sight on the dialog.
@@ -403,11 +327,13 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     return nullptr;
   }
 
-  // Press on the thumb, a 25-pixel drag (its send waits for the processor
-  // when the row says so), the close, and the release where the desktop
-  // delivers it: to the window that took the press while it exists.
+  // Press on the thumb and a 25-pixel drag, or the thumb clicked and an
+  // arrow key; the send waits for the processor when the row says so, and
+  // the close comes inside that wait or after the step; a held press is
+  // released where the row says.
   void Gesture(SkinDialog* d, const DragRow& r) {
     ASSERT_NE(d, nullptr);
+    watch.Watch(d);
     Activate(d);
     MScrollBar* s = SliderInSight(d);
     ASSERT_NE(s, nullptr);
@@ -421,28 +347,64 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     QPointer<QWindow> window = d->windowHandle();
     const QPoint at = s->mapTo(d, thumb);
     const QPoint global = d->mapToGlobal(at + by);
+    QPointer<SkinDialog> dialog(d);
+    if (r.input == Input::Keys) {
+      QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+      ASSERT_EQ(QApplication::focusWidget(), s);
+      // The pointer comes to rest over the slider, so that its keys step it.
+      QTest::mouseMove(window, s->mapTo(d, QPoint(1, 1)));
+      QTest::mouseMove(window, at);
+      ASSERT_TRUE(s->Hovering());
+    }
     rig->processor.SetLatencyMs(r.sendWaits ? 300 : 2);
     const std::size_t writes = rig->processor.ParamWrites().size();
-    QPointer<SkinDialog> dialog(d);
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-    if (r.sendWaits) {
+    if (r.sendWaits)
       rig->When([&] { return rig->Link().ReplyWaitActive(); }, [&] { CloseDuringDrag(dialog, r); });
+    if (r.input == Input::Keys) {
+      handlerRuns = true;
+      QTest::keyClick(QApplication::focusWidget(),
+                      s->Position() < s->MaxValue() ? Qt::Key_Up : Qt::Key_Down);
+      handlerRuns = false;
+    } else {
+      pressHeld = true;
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+      QTest::mouseMove(window, at + by);
     }
-    QTest::mouseMove(window, at + by);
-    EXPECT_GT(rig->processor.ParamWrites().size(), writes) << "the drag sent nothing";
+    EXPECT_GT(rig->processor.ParamWrites().size(), writes) << "the gesture sent nothing";
     if (!r.sendWaits) CloseDuringDrag(dialog, r);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(dialog) << "deleted while a press on it is held";
-    Release(window, global);
+    if (r.input == Input::Drag) {
+      EXPECT_TRUE(dialog) << "deleted while a press on it is held";
+      Release(window, global, r.release);
+    } else {
+      // The main window, closed during a wait, goes 700 ms later.
+      rig->pump->RunFor(1500);
+    }
     EXPECT_FALSE(dialog && dialog->isVisible());
   }
 
-  // The release where the desktop delivers it: to the window that took
-  // the press while it exists. Then the console runs on (the main window,
-  // closed during a wait, goes 700 ms later).
-  void Release(const QPointer<QWindow>& window, QPoint global) {
-    QWindow* to = window ? window.data() : W().windowHandle();
-    QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, to->mapFromGlobal(global));
+  // The release where the row puts it. Then the console runs on (the main
+  // window, closed during a wait, goes 700 ms later).
+  void Release(const QPointer<QWindow>& window, QPoint global, ReleaseAt at) {
+    QWindow* to = nullptr;
+    switch (at) {
+      case ReleaseAt::ItsWindow:
+        to = window ? window.data() : W().windowHandle();
+        break;
+      case ReleaseAt::MainWindow:
+        to = W().windowHandle();
+        global = W().mapToGlobal(W().rect().center());
+        break;
+      case ReleaseAt::OutsideTheProgram:
+        if (QWidget* keeper = QWidget::mouseGrabber(); keeper && keeper->isVisible())
+          to = keeper->window()->windowHandle();
+        global = W().mapToGlobal(QPoint(-40, -40));
+        break;
+    }
+    // The release ends the press: the deletion may come as it is handled.
+    pressHeld = false;
+    if (to != nullptr)
+      QTest::mouseRelease(to, Qt::LeftButton, Qt::NoModifier, to->mapFromGlobal(global));
     rig->pump->RunFor(1500);
   }
 
@@ -464,18 +426,23 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     }
   }
 
-  // The dialog is deleted once nothing holds it any more. The program,
-  // when its main window was closed, has ended; else it lives on, and the
-  // next fader key steps the fader once.
+  // The dialog is deleted once nothing holds it any more, by the one
+  // deferred deletion it gets, and none came while it was held. The
+  // program, when its main window was closed, has ended; else it lives on
+  // with no timer left running for the dialog, and the next fader key
+  // steps the fader once.
   void ExpectGoneAndTheProgramOn(QPointer<QDialog> d, Way way) {
     QCoreApplication::processEvents();
     rig->pump->RunFor(100);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(d) << "the closed dialog was never deleted";
+    EXPECT_EQ(watch.early, 0) << "a deferred deletion came while the dialog was held";
+    EXPECT_EQ(watch.total, 1);
     if (way == Way::MainWindow) {
       EXPECT_FALSE(W().MainFormLoaded);
       return;
     }
+    EXPECT_LE(IdlePumps(), idlePumpsBefore + 2) << "a timer still runs";
     rig->processor.SetLatencyMs(2);
     const int before = W().MyScrollBar[0]->Position();
     const std::size_t writes = rig->processor.ParamWrites().size();
@@ -484,8 +451,12 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     EXPECT_EQ(rig->ParamWritesFrom(writes), (std::vector<int>{kMusicFaderAddr}));
   }
 
-  QtEventsSource qtEvents;
   bool closedDuringWait = false;
+  bool pressHeld = false;
+  bool handlerRuns = false;
+  bool modalLoopRuns = false;
+  DeletionWatch watch{[this] { return pressHeld || handlerRuns || modalLoopRuns; }};
+  std::int64_t idlePumpsBefore = 0;
 };
 
 // The dialog goes, the program lives on, and the next fader key steps the
@@ -505,17 +476,28 @@ TEST_P(DialogGoesDuringADrag, TheProgramLivesOn) {
       break;
     case DialogKind::RecordingMix:
       QTimer::singleShot(0, gesture);
+      modalLoopRuns = true;
       W().Dialogs.ShowRecordingMix();
+      modalLoopRuns = false;
       break;
     case DialogKind::AdvancedReverb:
       QTimer::singleShot(0, gesture);
+      modalLoopRuns = true;
       W().Dialogs.ShowAdvancedReverb();
+      modalLoopRuns = false;
       break;
     case DialogKind::Password:
       FAIL() << "no slider";
   }
   EXPECT_EQ(closedDuringWait, r.sendWaits);
   ExpectGoneAndTheProgramOn(seen.data(), r.way);
+}
+
+constexpr DragRow Keys(const char* name, DialogKind kind, Way way) {
+  return {name, kind, way, true, Input::Keys};
+}
+constexpr DragRow ReleasedAt(const char* name, DialogKind kind, ReleaseAt at) {
+  return {name, kind, Way::Escape, false, Input::Drag, at};
 }
 
 constexpr DragRow kDragRows[] = {
@@ -535,40 +517,79 @@ constexpr DragRow kDragRows[] = {
     {"AdvancedReverbCloseBoxWhileItsSendWaits", DialogKind::AdvancedReverb, Way::CloseBox, true},
     {"AdvancedReverbMainWindowWhileItsSendWaits", DialogKind::AdvancedReverb, Way::MainWindow,
      true},
+    // No press: only the key's handler, inside its send's wait, holds the
+    // dialog, while Qt's posted events are delivered inside that wait.
+    Keys("DeviceSettingKeyStepEscapeWhileItsSendWaits", DialogKind::DeviceSetting, Way::Escape),
+    Keys("DeviceSettingKeyStepCloseBoxWhileItsSendWaits", DialogKind::DeviceSetting, Way::CloseBox),
+    Keys("DeviceSettingKeyStepMainWindowWhileItsSendWaits", DialogKind::DeviceSetting,
+         Way::MainWindow),
+    Keys("RecordingMixKeyStepEscapeWhileItsSendWaits", DialogKind::RecordingMix, Way::Escape),
+    Keys("RecordingMixKeyStepCloseBoxWhileItsSendWaits", DialogKind::RecordingMix, Way::CloseBox),
+    Keys("AdvancedReverbKeyStepEscapeWhileItsSendWaits", DialogKind::AdvancedReverb, Way::Escape),
+    Keys("AdvancedReverbKeyStepMainWindowWhileItsSendWaits", DialogKind::AdvancedReverb,
+         Way::MainWindow),
+    // The press released away from the dialog it was made on.
+    ReleasedAt("DeviceSettingReleasedOverTheMainWindow", DialogKind::DeviceSetting,
+               ReleaseAt::MainWindow),
+    ReleasedAt("DeviceSettingReleasedOutsideTheProgram", DialogKind::DeviceSetting,
+               ReleaseAt::OutsideTheProgram),
+    ReleasedAt("RecordingMixReleasedOverTheMainWindow", DialogKind::RecordingMix,
+               ReleaseAt::MainWindow),
+    ReleasedAt("RecordingMixReleasedOutsideTheProgram", DialogKind::RecordingMix,
+               ReleaseAt::OutsideTheProgram),
+    ReleasedAt("AdvancedReverbReleasedOverTheMainWindow", DialogKind::AdvancedReverb,
+               ReleaseAt::MainWindow),
+    ReleasedAt("AdvancedReverbReleasedOutsideTheProgram", DialogKind::AdvancedReverb,
+               ReleaseAt::OutsideTheProgram),
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogGoesDuringADrag, ::testing::ValuesIn(kDragRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The password dialog goes with a press held on one of its buttons, the
-// press made inside its verify's wait or with nothing waiting.
+// The password dialog goes with a press held in one of its fields, the
+// press made inside its verify's wait or with nothing waiting, or with no
+// press while only its verify (Enter on 确认) waits.
 class PasswordDialogGoesDuringAPress : public DialogGoesDuringADrag {};
 
 TEST_P(PasswordDialogGoesDuringAPress, TheProgramLivesOn) {
   const DragRow& r = GetParam();
   QPointer<FrmProgramManager> d = OpenPasswordDialog();
   ASSERT_TRUE(d);
+  watch.Watch(d);
   QPointer<QWindow> window = d->windowHandle();
   // A press held in the administrator's password field (selecting text).
   QLineEdit* held = d->Text(9);
   const QPoint at = held->mapTo(d, held->rect().center());
   const QPoint global = d->mapToGlobal(at);
   const auto pressAndClose = [&] {
-    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
-    ASSERT_EQ(QApplication::focusWidget(), held);
+    if (r.input == Input::Drag) {
+      pressHeld = true;
+      QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+      ASSERT_EQ(QApplication::focusWidget(), held);
+    }
     CloseDuringDrag(nullptr, r);
   };
   if (r.sendWaits) {
     rig->processor.SetLatencyMs(300);
     rig->When([&] { return rig->Link().ReplyWaitActive(); }, pressAndClose);
-    Enter(d->Text(8), "1234", d->Command(4));
+    QTest::mouseClick(d->Text(8), Qt::LeftButton);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), d->Command(4));
+    handlerRuns = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    handlerRuns = false;
   } else {
     pressAndClose();
   }
   EXPECT_EQ(closedDuringWait, r.sendWaits);
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_TRUE(d) << "deleted while a press on it is held";
-  Release(window, global);
+  if (r.input == Input::Drag) {
+    EXPECT_TRUE(d) << "deleted while a press on it is held";
+    Release(window, global, r.release);
+  } else {
+    rig->pump->RunFor(1500);
+  }
   EXPECT_FALSE(d && d->isVisible());
   EXPECT_EQ(RuleBroken(rig->processor.PasswordRequests(), true), "");
   ExpectGoneAndTheProgramOn(d.data(), r.way);
@@ -580,10 +601,82 @@ constexpr DragRow kPressRows[] = {
     {"CloseBoxWhileItsVerifyWaits", DialogKind::Password, Way::CloseBox, true},
     {"MainWindowWhileItsVerifyWaits", DialogKind::Password, Way::MainWindow, true},
     {"MainWindow", DialogKind::Password, Way::MainWindow, false},
+    Keys("NoPressEscapeWhileItsVerifyWaits", DialogKind::Password, Way::Escape),
+    Keys("NoPressCloseBoxWhileItsVerifyWaits", DialogKind::Password, Way::CloseBox),
+    Keys("NoPressMainWindowWhileItsVerifyWaits", DialogKind::Password, Way::MainWindow),
+    ReleasedAt("ReleasedOverTheMainWindow", DialogKind::Password, ReleaseAt::MainWindow),
+    ReleasedAt("ReleasedOutsideTheProgram", DialogKind::Password, ReleaseAt::OutsideTheProgram),
 };
 
 INSTANTIATE_TEST_SUITE_P(Presses, PasswordDialogGoesDuringAPress, ::testing::ValuesIn(kPressRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The main window closed while a verify waits: its unload is put off for
+// 700 ms. Within them the verify button is clicked again, and its handler
+// opens a box ("not online"), left open as a user reads it; the deferred
+// unload comes inside that box and closes the dialog. The dialog stays
+// until the handler under the box has returned, and is then deleted by
+// the one deferred deletion it gets.
+class DialogUnderItsOwnBox : public DialogGoesDuringADrag {};
+
+TEST_F(DialogUnderItsOwnBox, IsDeletedOnlyAfterTheHandlerReturns) {
+  QPointer<FrmProgramManager> d = OpenPasswordDialog();
+  ASSERT_TRUE(d);
+  watch.Watch(d);
+  rig->processor.SetLatencyMs(kLateMs);
+  rig->When([&] { return rig->Link().ReplyWaitActive(); }, [&] { Close(Way::MainWindow, d); });
+  Enter(d->Text(8), "1234", d->Command(4));
+  ASSERT_TRUE(d && d->isVisible());
+  ASSERT_TRUE(W().MainFormLoaded) << "the close was not put off";
+  ASSERT_FALSE(rig->Link().DeviceOnline);
+
+  bool boxShown = false;
+  bool closedUnderTheBox = false;
+  bool aliveUnderTheBox = false;
+  rig->notifier.onShow = [&](const MessageRequest& m) {
+    if (m.text != "未联机时，不可执行此操作！") return;
+    boxShown = true;
+    HoldBoxOpen(*rig->pump, rig->clock, 1500);
+    closedUnderTheBox = !W().MainFormLoaded && d && !d->isVisible();
+    aliveUnderTheBox = !d.isNull();
+  };
+  handlerRuns = true;
+  QTest::mouseClick(d->Command(4), Qt::LeftButton);
+  handlerRuns = false;
+  ASSERT_TRUE(boxShown);
+  EXPECT_TRUE(closedUnderTheBox) << "the deferred unload did not come inside the box";
+  EXPECT_TRUE(aliveUnderTheBox) << "deleted while its handler waited under the box";
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d) << "the closed dialog was never deleted";
+  EXPECT_EQ(watch.early, 0) << "a deferred deletion came while the handler ran";
+  EXPECT_EQ(watch.total, 1);
+  EXPECT_EQ(RuleBroken(rig->processor.PasswordRequests(), true), "");
+}
+
+// A deferred deletion from outside that reaches the dialog while its
+// verify waits is kept until the handler has returned; the dialog then
+// goes by itself (Qt delivers no second deferred deletion to an object
+// that kept one).
+TEST_F(DialogUnderItsOwnBox, ADeletionThatComesWhileItsHandlerWaitsIsKeptForLater) {
+  QPointer<FrmProgramManager> d = OpenPasswordDialog();
+  ASSERT_TRUE(d);
+  watch.Watch(d);
+  rig->processor.SetLatencyMs(kLateMs);
+  rig->When([&] { return rig->Link().ReplyWaitActive(); },
+            [&] {
+              QCoreApplication::postEvent(d, new QDeferredDeleteEvent());
+              QCoreApplication::sendPostedEvents(d, QEvent::DeferredDelete);
+            });
+  Enter(d->Text(8), "1234", d->Command(4));
+  ASSERT_TRUE(d) << "deleted while its verify waited";
+  EXPECT_EQ(watch.total, 1) << "the deletion did not reach the dialog inside the wait";
+  EXPECT_TRUE(d->Option1(0)->isEnabled()) << "the accepted verify did not reach the dialog";
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d);
+  EXPECT_EQ(watch.total, 1);
+}
 
 }  // namespace
 }  // namespace brelix::test
