@@ -611,6 +611,49 @@ constexpr DragRow kPressRows[] = {
 INSTANTIATE_TEST_SUITE_P(Presses, PasswordDialogGoesDuringAPress, ::testing::ValuesIn(kPressRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A modal dialog whose loop turns while a press on it is held: the press
+// comes in one turn, Escape in a later one, and the release only after the
+// loop has ended. The dialog goes once the release has come.
+class ModalDialogAcrossTurns : public DialogGoesDuringADrag {};
+
+TEST_F(ModalDialogAcrossTurns, GoesAfterThePressHeldAcrossItsLoopEnds) {
+  QPointer<SkinDialog> seen;
+  QPointer<QWindow> window;
+  QPoint global;
+  bool escaped = false;
+  QTimer::singleShot(0, [&] {
+    seen = qobject_cast<SkinDialog*>(QApplication::activeModalWidget());
+    ASSERT_TRUE(seen);
+    watch.Watch(seen);
+    Activate(seen);
+    MScrollBar* s = SliderInSight(seen);
+    ASSERT_NE(s, nullptr);
+    const ScrollBarGeometry& g = s->Geometry();
+    const int along = static_cast<int>(std::nearbyint(s->ThumbCoordinate()));
+    const QPoint at = s->mapTo(seen, g.vertical ? QPoint(g.trackX + g.thumbW / 2, along)
+                                                : QPoint(along, g.trackY + g.thumbH / 2));
+    const QPoint by = g.vertical ? QPoint(1, -25) : QPoint(25, 1);
+    window = seen->windowHandle();
+    global = seen->mapToGlobal(at + by);
+    pressHeld = true;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseMove(window, at + by);
+  });
+  QTimer::singleShot(30, [&] {
+    escaped = true;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  });
+  modalLoopRuns = true;
+  W().Dialogs.ShowRecordingMix();
+  modalLoopRuns = false;
+  ASSERT_TRUE(escaped);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(seen) << "deleted while a press on it is held";
+  EXPECT_FALSE(seen && seen->isVisible());
+  Release(window, global, ReleaseAt::ItsWindow);
+  ExpectGoneAndTheProgramOn(seen.data(), Way::Escape);
+}
+
 // The main window closed while a verify waits: its unload is put off for
 // 700 ms. Within them the verify button is clicked again, and its handler
 // opens a box ("not online"), left open as a user reads it; the deferred
