@@ -161,10 +161,13 @@ class ClosingRig : public ::testing::Test {
     ChooseFromBar(*rig, W().cmdFile, W().cmdOpen);
   }
 
-  void Close(Way way, FrmProgramManager* d) {
+  // The close; d: the dialog closed with Escape or its close box (default:
+  // the active window).
+  void Close(Way way, QWidget* d) {
+    if (!d) d = QApplication::activeWindow();
     switch (way) {
       case Way::Escape:
-        Activate(d);
+        if (QApplication::activeWindow() != d) Activate(d);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         break;
       case Way::CloseBox:

@@ -139,18 +139,33 @@ TEST_F(ClosingRig, UnpluggedNothingIsSentAndTheProgramEnds) {
 // Many seeded scenarios: when the close comes, which way, what is out,
 // how late the processor answers and which replies are lost. Each keeps
 // the same rule; a failure names its seed.
-class InstallerLevelsRandomly : public ClosingRig {};
+class InstallerLevelsRandomly : public ClosingRig {
+ protected:
+  // Runs count seeded scenarios from first, each on a console of its own;
+  // make draws one from its dice, described names it in a failure.
+  template <class Make>
+  void ForEachSeed(unsigned first, int count, Make make) {
+    for (unsigned seed = first; seed < first + static_cast<unsigned>(count); ++seed) {
+      if (seed != first) {
+        rig.reset();
+        SetUp();
+      }
+      std::mt19937 random(seed);
+      const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+      Scenario s = make(pick);
+      s.seed = seed;
+      const std::string broken = Run(s);
+      EXPECT_EQ(broken, "") << "seed " << seed << ": start " << static_cast<int>(s.start)
+                            << ", way " << static_cast<int>(s.way) << ", replies "
+                            << static_cast<int>(s.replies) << ", close after " << s.closeAfterMs
+                            << " ms, latency " << s.latencyMs << " ms, boxes open " << s.boxOpenMs
+                            << " ms";
+    }
+  }
+};
 
 TEST_F(InstallerLevelsRandomly, EndLockedInEverySeededScenario) {
-  constexpr int kScenarios = 24;
-  constexpr unsigned kFirstSeed = 3901;
-  for (unsigned seed = kFirstSeed; seed < kFirstSeed + kScenarios; ++seed) {
-    if (seed != kFirstSeed) {
-      rig.reset();
-      SetUp();
-    }
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  ForEachSeed(3901, 24, [](const auto& pick) {
     Scenario s;
     s.start = static_cast<Start>(pick(7));
     s.way = static_cast<Way>(pick(3));
@@ -162,12 +177,8 @@ TEST_F(InstallerLevelsRandomly, EndLockedInEverySeededScenario) {
     s.replies = static_cast<Replies>(pick(5));
     s.closeAfterMs = pick(1500);
     s.latencyMs = pick(2501);
-    const std::string broken = Run(s);
-    EXPECT_EQ(broken, "") << "seed " << seed << ": start " << static_cast<int>(s.start) << ", way "
-                          << static_cast<int>(s.way) << ", replies " << static_cast<int>(s.replies)
-                          << ", close after " << s.closeAfterMs << " ms, latency " << s.latencyMs
-                          << " ms";
-  }
+    return s;
+  });
 }
 
 // A password change with three replies in ten lost, the program closed
@@ -175,28 +186,16 @@ TEST_F(InstallerLevelsRandomly, EndLockedInEverySeededScenario) {
 // every message box left open a while as a user reads it. The installer
 // levels end locked and the program ends, whatever the moment.
 TEST_F(InstallerLevelsRandomly, AChangeWithLostRepliesThenTheProgramClosedEndsLockedAndEnds) {
-  constexpr int kScenarios = 24;
-  constexpr unsigned kFirstSeed = 4401;
-  for (unsigned seed = kFirstSeed; seed < kFirstSeed + kScenarios; ++seed) {
-    if (seed != kFirstSeed) {
-      rig.reset();
-      SetUp();
-    }
-    std::mt19937 random(seed);
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+  ForEachSeed(4401, 24, [](const auto& pick) {
     Scenario s;
     s.start = pick(2) == 0 ? Start::ChangeKeyLock : Start::ChangeAdmin;
     s.way = Way::MainWindow;
     s.replies = Replies::SomeLost;
-    s.seed = seed;
     s.latencyMs = pick(101);
     s.closeAfterMs = pick(2501);
     s.boxOpenMs = pick(2001);
-    const std::string broken = Run(s);
-    EXPECT_EQ(broken, "") << "seed " << seed << ": start " << static_cast<int>(s.start)
-                          << ", close after " << s.closeAfterMs << " ms, latency " << s.latencyMs
-                          << " ms, boxes open " << s.boxOpenMs << " ms";
-  }
+    return s;
+  });
 }
 
 // A proof or change answered just before the close, whose handler resumes
@@ -408,22 +407,9 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     rig->pump->RunFor(1500);
   }
 
-  // The close; d: the dialog whose close box is used (default: the active one).
   void CloseDuringDrag(QWidget* d, const DragRow& r) {
     closedDuringWait = rig->Link().ReplyWaitActive();
-    if (!d) d = QApplication::activeWindow();
-    switch (r.way) {
-      case Way::Escape:
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        break;
-      case Way::CloseBox:
-        d->windowHandle()->close();
-        break;
-      case Way::MainWindow:
-        rig->notifier.QueueAnswer(MsgAnswer::No);
-        W().windowHandle()->close();
-        break;
-    }
+    Close(r.way, d);
   }
 
   // The dialog is deleted once nothing holds it any more, by the one
