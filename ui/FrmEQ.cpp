@@ -596,12 +596,11 @@ void FrmEQ::DrawPageWave(bool keepTimersOff) {
 
 void FrmEQ::SetToneLabel(int value) { ToneLabel->SetValue(value); }
 
-void FrmEQ::SetConsoleEnabled(bool enabled) {
-  setEnabled(enabled);
-  // The progress bar stands over the bottom bar's middle while the console
-  // is busy.
-  ProgressBar1->setVisible(!enabled);
-}
+void FrmEQ::SetConsoleEnabled(bool enabled) { setEnabled(enabled); }
+
+// The progress bar stands over the bottom bar's middle while the console
+// is busy.
+void FrmEQ::SetProgressVisible(bool visible) { ProgressBar1->setVisible(visible); }
 
 void FrmEQ::SetModeDisplay(int mode) { cmdPreShow->SetValue(mode); }
 
