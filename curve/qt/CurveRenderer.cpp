@@ -186,33 +186,31 @@ void CurveRenderer::Label(QPainter& g, const QString& text, QPoint at) {
   g.drawImage(at + art.origin, art.image);
 }
 
-// Labels placed as a group: moved up from the frequency axis's texts and
-// right of the gain axis's texts where a rim would come nearer to one than
-// a clear pixel above or below it, or a space beside it (a label and an
-// axis text on the same rows must not read as one word); and inward as one
-// where a letter or its rim would leave the picture (an edge comes first:
-// a letter cut off is lost, one beside an axis text is still read). Gains
-// stop at +12 dB, well below the picture's top.
+// Labels placed as a group: moved up from the frequency axis's texts where
+// a rim would come nearer to one than a clear pixel above or below it, or a
+// space beside it (a label and an axis text on the same rows must not read
+// as one word); and inward as one where a letter or its rim would leave
+// the picture (an edge comes first: a letter cut off is lost, one beside an
+// axis text is still read). The top edge is reached: a band's record may
+// hold more than the +12 dB edits stop at (the factory table holds
+// +15 dB), and the picture draws every gain from +16 dB on its top row.
+// The gain axis's texts end left of the lowest frequency's labels at every
+// size the window takes.
 void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels) {
   constexpr int kSpace = 6;
   QRect area;
   for (const auto& [text, at] : labels) area |= LabelArea(text, at);
   QPoint shift;
-  const auto nearer = [&](const QRect& zone) { return area.translated(shift).intersects(zone); };
   for (const AxisText& t : axisTexts_) {
     const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
-    if (t.frequency && nearer(zone))
+    if (t.frequency && area.translated(shift).intersects(zone))
       shift.ry() = std::min(shift.y(), zone.top() - 1 - area.bottom());
-  }
-  for (const AxisText& t : axisTexts_) {
-    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
-    if (!t.frequency && nearer(zone))
-      shift.rx() = std::max(shift.x(), zone.right() + 1 - area.left());
   }
   const QRect picture = surfaces_.FrameDC.rect();
   if (area.right() + shift.x() > picture.right()) shift.rx() = picture.right() - area.right();
   if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
   if (area.bottom() + shift.y() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
+  if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
   for (const auto& [text, at] : labels) Label(g, text, at + shift);
 }
 

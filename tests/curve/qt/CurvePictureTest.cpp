@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "curve/qt/CurveWidget.h"
+#include "link/CommandFrame.h"
 #include "skin/GdiDraw.h"
 #include "skin/GlobalValueSkinView.h"
 #include "tests/curve/CurveRig.h"
@@ -498,16 +499,23 @@ std::vector<QRect> MarkerSquares(PictureRig& p) {
   return out;
 }
 
-// Every label of the selected band keeps all its letters inside the
-// picture wherever the marker is: at both ends of the frequency range, in
-// the corners, at every picture size and in both blink phases. A label
-// near an edge moves inward, and its lines move together. Near the bottom
-// the labels meet the frequency axis's texts, near the left edge the gain
-// axis's: a clear pixel parts each label's rim from every axis text above
-// or below it and a space's width beside it (the group moves up from the
-// frequency texts), and every pixel of an axis text away from the markers
-// shows what the picture shows there without the labels. Over the skin's
-// pictures as over flat ones.
+// The largest gain a band's record gets: the processor's pages are kept to
+// what a request frame carries, and a preset beyond it is refused. The
+// picture draws every gain of +16 dB or more on its top row.
+constexpr int kLargestGainCode = CommandFrame::kMaxWordValue;
+
+// Every label of the selected band keeps all its letters and their rim
+// inside the picture wherever the marker is: at both ends of the frequency
+// range, in the corners, for every gain a band's record can hold (above
+// +12 dB too, as the factory table of the Music page has it), at every
+// picture size and in both blink phases. A label near an edge moves
+// inward, and its lines move together. Near the bottom the labels meet the
+// frequency axis's texts, near the left edge the gain axis's: a clear pixel
+// parts each label's rim from every axis text above or below it and a
+// space's width beside it (the group moves up from the frequency texts),
+// and every pixel of an axis text away from the markers shows what the
+// picture shows there without the labels. Over the skin's pictures as over
+// flat ones.
 TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) {
   constexpr EdgeCase kCases[] = {
       {"equaliser band, top left", 0, 19.7f, kGainCodeMax},
@@ -519,6 +527,15 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       {"equaliser band, 707 Hz, -24 dB", 9, 707.0f, kGainCodeMin},
       {"equaliser band, 1000 Hz, -24 dB", 7, 1000.0f, kGainCodeMin},
       {"equaliser band, 10000 Hz, -24 dB", 12, 10000.0f, kGainCodeMin},
+      {"equaliser band, 630 Hz, +15 dB", 7, 630.0f, 400},
+      {"equaliser band, 1000 Hz, +16 dB", 8, 1000.0f, 410},
+      {"equaliser band, 5040 Hz, +20 dB", 9, 5040.0f, 450},
+      {"equaliser band, top left, +20 dB", 0, 19.7f, 450},
+      {"equaliser band, top right, +20 dB", 14, 20200.0f, 450},
+      {"equaliser band, the largest gain", 7, 1000.0f, kLargestGainCode},
+      {"equaliser band, top left, the largest gain", 0, 19.7f, kLargestGainCode},
+      {"equaliser band, top right, the largest gain", 14, 20200.0f, kLargestGainCode},
+      {"equaliser band, bottom right, the smallest gain", 14, 20200.0f, 0},
       {"high-pass at the lowest frequency", 15, 19.7f, 0},
       {"high-pass at the highest frequency", 15, 20200.0f, 0},
       {"high-pass off", 15, 10.0f, 0},
@@ -527,63 +544,74 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       {"low-pass at the highest frequency", 16, 20200.0f, 0},
       {"low-pass off", 16, 20220.0f, 0},
   };
-  // The picture at the smallest window, at 980 x 800 and enlarged.
-  const QSize kSizes[] = {{965, 165}, {965, 445}, {1385, 595}, {2585, 1045}};
+  // The picture at the smallest window (980 x 520), at window heights 560
+  // and 600, at 980 x 800 and enlarged.
+  const QSize kSizes[] = {{965, 165}, {965, 205},  {965, 245},
+                          {965, 445}, {1385, 595}, {2585, 1045}};
   for (const bool flat : {true, false}) {
     for (const QSize& size : kSizes) {
-      PictureRig p(kBlockMic, size.width(), size.height(),
-                   flat ? FlatSkin() : SkinImages::Source{});
+      const auto skin = [flat] { return flat ? FlatSkin() : SkinImages::Source{}; };
+      PictureRig p(kBlockMic, size.width(), size.height(), skin());
       ASSERT_EQ(p.rig.Band(15).Kind, kKindHighPass);
       ASSERT_EQ(p.rig.Band(16).Kind, kKindLowPass);
-      const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
       const std::vector<QPoint> axis = AxisTextPixels(p);
       ASSERT_GT(axis.size(), 200u);
-      for (const EdgeCase& c : kCases) {
-        p.Place(c.band, c.hz, c.gain);
+      // The selected band's labels in both blink phases; centred: away from
+      // every edge and axis text, where they stay at their places.
+      const auto check = [&](PictureRig& r, const char* name, bool centred) {
+        const QImage& lines = r.widget->Renderer().Surfaces().LinesDC;
         for (const bool phase : {false, true}) {
-          SCOPED_TRACE(testing::Message() << c.name << ", " << size.width() << " x "
-                                          << size.height() << (phase ? ", large" : ", small")
-                                          << " marker" << (flat ? ", flat skin" : ", skin"));
-          p.ShowBlink(phase);
+          SCOPED_TRACE(testing::Message() << name << ", " << size.width() << " x " << size.height()
+                                          << (phase ? ", large" : ", small") << " marker"
+                                          << (flat ? ", flat skin" : ", skin"));
+          r.ShowBlink(phase);
           std::optional<QPoint> shift;
-          for (const auto& [text, at, m, found] : SeenLabels(p, 120, 40)) {
+          for (const auto& [text, at, m, found] : SeenLabels(r, 120, 40)) {
             EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
             if (!found) continue;
             // An equaliser band's three lines move as one.
             if (!shift) shift = *found - at;
             EXPECT_EQ(*found - at, *shift) << text.toStdString();
-            // The rim lies on the pixels around the letters; one more row
-            // above and below it stays clear, and a space (6 pixels) beside
-            // it, so that a label and an axis text on the same rows do not
-            // read as one word.
+            // The rim lies on the pixels around the letters, inside the
+            // picture too; one more row above and below it stays clear of
+            // the axis texts, and a space (6 pixels) beside it, so that a
+            // label and an axis text on the same rows do not read as one
+            // word.
             QRect ink;
             for (int y = 0; y < m.alpha.height(); ++y)
               for (int x = 0; x < m.alpha.width(); ++x)
                 if (m.At(x, y) > 0) ink |= QRect(x, y, 1, 1);
-            const QRect keepClear = ink.translated(*found - m.origin).adjusted(-7, -2, 7, 2);
+            const QRect rim = ink.translated(*found - m.origin).adjusted(-1, -1, 1, 1);
+            EXPECT_TRUE(r.Frame().rect().contains(rim))
+                << '"' << text.toStdString() << "\": its letters and rim span " << rim.left()
+                << ".." << rim.right() << " x " << rim.top() << ".." << rim.bottom();
+            const QRect keepClear = rim.adjusted(-6, -1, 6, 1);
             const auto near = std::count_if(axis.begin(), axis.end(),
                                             [&](const QPoint& a) { return keepClear.contains(a); });
             EXPECT_EQ(near, 0) << '"' << text.toStdString() << "\" at " << found->x() << ", "
-                               << found->y() << " (ink and rim " << keepClear.left() + 6 << ".."
-                               << keepClear.right() - 6 << " x " << keepClear.top() + 1 << ".."
-                               << keepClear.bottom() - 1 << ") too near " << near
-                               << " axis text pixels";
+                               << found->y() << " (ink and rim " << rim.left() << ".."
+                               << rim.right() << " x " << rim.top() << ".." << rim.bottom()
+                               << ") too near " << near << " axis text pixels";
           }
-          if (std::string(c.name) == "equaliser band, middle") {
+          if (centred) {
             EXPECT_EQ(shift, QPoint()) << "away from the edges a label stays where it is";
           }
-          const std::vector<QRect> markers = MarkerSquares(p);
+          const std::vector<QRect> markers = MarkerSquares(r);
           int changed = 0;
           QPoint first;
           for (const QPoint& a : axis) {
             if (std::any_of(markers.begin(), markers.end(),
-                            [&](const QRect& r) { return r.contains(a); }))
+                            [&](const QRect& sq) { return sq.contains(a); }))
               continue;
-            if (p.At(a.x(), a.y()) != lines.pixel(a) && changed++ == 0) first = a;
+            if (r.At(a.x(), a.y()) != lines.pixel(a) && changed++ == 0) first = a;
           }
           EXPECT_EQ(changed, 0) << "axis text pixels covered, first at " << first.x() << ", "
                                 << first.y();
         }
+      };
+      for (const EdgeCase& c : kCases) {
+        p.Place(c.band, c.hz, c.gain);
+        check(p, c.name, std::string(c.name) == "equaliser band, middle");
         const auto save = [&](QSize at, float hz, int gain, const char* name) {
           if (!flat && size == at && c.hz == hz && c.gain == gain) p.Save(name);
         };
@@ -592,7 +620,19 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
         save({965, 445}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB.png");
         save({1385, 595}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB_enlarged.png");
         save({965, 165}, 20200.0f, kGainCodeMin, "curve_labels_20200Hz_-24dB_smallest.png");
+        save({965, 445}, 5040.0f, 450, "curve_labels_5040Hz_+20dB.png");
+        save({965, 165}, 20200.0f, kLargestGainCode,
+             "curve_labels_20200Hz_largest_gain_smallest.png");
       }
+      // The Music page as the factory table has it: band 8 at +15.0 dB.
+      PictureRig music(kBlockMusic, size.width(), size.height(), skin());
+      ASSERT_EQ(music.rig.Band(7).Value, 400);
+      music.rig.curve.Editor.SelectBand(7);
+      music.rig.link->pump.RunFor(5);
+      check(music, "the Music page's factory table, band 8 at +15.0 dB", false);
+      if (!flat && (size == QSize(965, 165) || size == QSize(965, 445)))
+        music.Save(size.height() == 165 ? "curve_music_factory_band8_smallest.png"
+                                        : "curve_music_factory_band8.png");
     }
   }
 }
