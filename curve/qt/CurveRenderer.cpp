@@ -130,14 +130,17 @@ void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour,
 }
 
 // The labels stand where the marker's ring and glow, the 0 dB line and the
-// total's line are brightest: an opaque dark rim, every pixel that touches
-// a letter, keeps each letter apart from whatever lies under it, and every
-// row of the word is dark from its first letter to its last, so no line
-// runs through a word. A label's picture is drawn once per text.
+// total's line are brightest: an opaque dark rim keeps each letter apart
+// from whatever lies under it. It covers every pixel that touches a letter,
+// the insides of the letters and the gaps between them up to 8 pixels
+// wide, so no line runs through a word; it follows the outline of the
+// text, so what lies around and between the labels still shows. A label's
+// pictures are drawn once per text.
 const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
   if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
-  // Room around the ink for the faintest edge pixels and the rim.
-  constexpr int kMargin = 4;
+  constexpr int kGap = 4;  // half the widest gap closed
+  // Room around the ink for closing the gaps and for the rim.
+  constexpr int kMargin = kGap + 2;
   const QRect room = draw_.TextInk(text, 12).adjusted(-kMargin, -kMargin, kMargin, kMargin);
   QImage letters(room.size(), QImage::Format_ARGB32_Premultiplied);
   letters.fill(Qt::transparent);
@@ -145,45 +148,107 @@ const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
     QPainter g(&letters);
     Text(g, text, kLabelText, static_cast<float>(-room.left()), static_cast<float>(-room.top()));
   }
-  QImage art(room.size(), QImage::Format_ARGB32_Premultiplied);
-  art.fill(Qt::transparent);
-  const auto ink = [&](int x, int y) {
-    return letters.valid(x, y) && qAlpha(letters.pixel(x, y)) > 0;
+  const int w = room.width();
+  const int h = room.height();
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y * w + x); };
+  std::vector<char> ink(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(letters.constScanLine(y));
+    for (int x = 0; x < w; ++x) ink[at(x, y)] = qAlpha(row[x]) > 0;
+  }
+  // The set pixels grown by a square of side 2r + 1 (set), or shrunk by it
+  // (!set), one axis at a time; nothing outside the room is set.
+  const auto grow = [&](const std::vector<char>& in, int r, bool set) {
+    const auto pass = [&](const std::vector<char>& from, int dx, int dy) {
+      std::vector<char> out(from.size());
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          bool v = !set;
+          for (int d = -r; d <= r && v != set; ++d) {
+            const int px = x + d * dx;
+            const int py = y + d * dy;
+            const bool on = px >= 0 && py >= 0 && px < w && py < h && from[at(px, py)];
+            if (on == set) v = set;
+          }
+          out[at(x, y)] = v;
+        }
+      return out;
+    };
+    return pass(pass(in, 1, 0), 0, 1);
   };
+  const std::vector<char> dark = grow(grow(grow(ink, kGap, true), kGap, false), 1, true);
+  QImage rim(room.size(), QImage::Format_ARGB32_Premultiplied);
+  rim.fill(Qt::transparent);
   QRect used;
-  for (int y = 0; y < art.height(); ++y) {
-    int first = art.width();
-    int last = -1;
-    for (int x = 0; x < art.width(); ++x) {
-      if (!ink(x, y)) continue;
-      first = std::min(first, x);
-      last = x;
-    }
-    for (int x = 0; x < art.width(); ++x) {
-      bool dark = x >= first && x <= last;
-      for (int dy = -1; dy <= 1 && !dark; ++dy)
-        for (int dx = -1; dx <= 1 && !dark; ++dx) dark = ink(x + dx, y + dy);
-      if (!dark) continue;
-      art.setPixel(x, y, Argb(kLabelRim).rgba());
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(rim.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (!dark[at(x, y)]) continue;
+      row[x] = kLabelRim;
       used |= QRect(x, y, 1, 1);
     }
   }
-  {
-    QPainter g(&art);
-    g.drawImage(0, 0, letters);
-  }
   if (labels_.size() > 256) labels_.clear();  // a band shows three texts at a time
-  return *labels_.insert(text, LabelArt{art.copy(used), room.topLeft() + used.topLeft()});
+  return *labels_.insert(
+      text, LabelArt{rim.copy(used), letters.copy(used), room.topLeft() + used.topLeft()});
 }
 
 QRect CurveRenderer::LabelArea(const QString& text, QPoint at) {
   const LabelArt& art = LabelOf(text);
-  return QRect(at + art.origin, art.image.size());
+  return QRect(at + art.origin, art.rim.size());
 }
 
-void CurveRenderer::Label(QPainter& g, const QString& text, QPoint at) {
-  const LabelArt& art = LabelOf(text);
-  g.drawImage(at + art.origin, art.image);
+// A marker beside or under a label keeps its ring and its number: the rim
+// leaves out every pixel another band's marker touches, and only the
+// letters themselves stand over it. The selected band's own marker takes
+// the rim, since its ring and glow lie under the start of every label.
+void CurveRenderer::DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
+                                   QPoint shift, const QRect& area) {
+  QImage rims(area.size(), QImage::Format_ARGB32_Premultiplied);
+  rims.fill(Qt::transparent);
+  {
+    QPainter r(&rims);
+    for (const auto& [text, at] : labels) {
+      const LabelArt& art = LabelOf(text);
+      r.drawImage(at + shift + art.origin - area.topLeft(), art.rim);
+    }
+  }
+  // The markers are drawn as the frame draws them, a whole number of
+  // pixels away: with room above and left for the largest marker (40 x 40
+  // and its smoothed edge), so that their places stay positive and round
+  // alike.
+  constexpr int kRoom = 48;
+  const QPoint origin = area.topLeft() - QPoint(kRoom, kRoom);
+  QImage others;
+  {
+    QPainter m;
+    const BandList& bands = curve_.Waves.Bands;
+    for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+      const MarkerArt art = MarkerOf(b);
+      if (b == bands.SelBand ||
+          !QRectF(art.x, art.y, kRoom, kRoom).toAlignedRect().intersects(area))
+        continue;
+      if (others.isNull()) {
+        others = QImage(area.size() + QSize(kRoom, kRoom), QImage::Format_ARGB32_Premultiplied);
+        others.fill(Qt::transparent);
+        m.begin(&others);
+        m.setRenderHint(QPainter::Antialiasing, true);
+        m.translate(-origin);
+      }
+      Image(m, art.image, art.x, art.y, art.size, art.size);
+    }
+  }
+  for (int y = 0; y < rims.height() && !others.isNull(); ++y) {
+    auto* rim = reinterpret_cast<QRgb*>(rims.scanLine(y));
+    const auto* marker = reinterpret_cast<const QRgb*>(others.constScanLine(y + kRoom)) + kRoom;
+    for (int x = 0; x < rims.width(); ++x)
+      if (qAlpha(marker[x]) > 0) rim[x] = 0;
+  }
+  g.drawImage(area.topLeft(), rims);
+  for (const auto& [text, at] : labels) {
+    const LabelArt& art = LabelOf(text);
+    g.drawImage(at + shift + art.origin, art.letters);
+  }
 }
 
 // Labels placed as a group: moved up from the frequency axis's texts where
@@ -211,7 +276,7 @@ void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoin
   if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
   if (area.bottom() + shift.y() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
   if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
-  for (const auto& [text, at] : labels) Label(g, text, at + shift);
+  DrawLabelGroup(g, labels, shift, area.translated(shift));
 }
 
 std::vector<CurveRenderer::AxisText> CurveRenderer::AxisTexts() const {
@@ -381,7 +446,8 @@ void CurveRenderer::DrawLines() {
 }
 
 bool CurveRenderer::MarksKey::SameButPhase(const MarksKey& o) const {
-  if (lines != o.lines || locked != o.locked || stamp != o.stamp || bands.Count != o.bands.Count)
+  if (lines != o.lines || locked != o.locked || stamp != o.stamp || labels != o.labels ||
+      bands.Count != o.bands.Count)
     return false;
   const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(bands.Count, 0, kMaxBands));
   return std::equal(bands.Bands.begin(), bands.Bands.begin() + n, o.bands.Bands.begin());
@@ -394,6 +460,7 @@ CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
   key.bands = bands.sInfo;
   key.locked = bands.PageLocked != kFalse;
   key.stamp = StampShown();
+  key.labels = LabelsShown;
   key.phase = curve_.Waves.Model().BlinkPhase;
   return key;
 }
@@ -458,7 +525,7 @@ void CurveRenderer::DrawWaveFrame() {
       int x = 0;
       int y = 0;
       DrawMarkers(g, x, y);
-      if (!locked && hasSel) DrawLabels(g, x, y);
+      if (!locked && hasSel && LabelsShown) DrawLabels(g, x, y);
       DrawStamp(g);
     }
     if (square != nullptr) *square = {changed, surfaces_.FrameDC.copy(changed)};
@@ -466,34 +533,31 @@ void CurveRenderer::DrawWaveFrame() {
   if (present_) present_(changed);
 }
 
-void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
+CurveRenderer::MarkerArt CurveRenderer::MarkerOf(std::int32_t b) const {
   const DrawWaves& waves = curve_.Waves;
   const CurveGeometry& geo = waves.Geometry;
   const BandList& bands = waves.Bands;
-  const ValueScales& scales = waves.Model().Scales;
-  const bool locked = bands.PageLocked != kFalse;
+  const BandInfo& band = bands.sInfo.Bands[b];
+  const int y = band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
+  const float xf = geo.FreqToX(BandFreqHz(waves.Model().Scales, band));
+  const int k = MarkerOffset(band);
+  const int x = RoundInt(xf);
+  if (bands.PageLocked != kFalse || band.Bypass != kFalse || band.Inactive != kFalse)
+    return {kGreyMarker, xf - 6, static_cast<float>(y - 6), 0, {x, y}};
+  if (b != bands.SelBand) return {kMarker + k, xf - 8, static_cast<float>(y - 8), 0, {x, y}};
+  if (!waves.Model().BlinkPhase)
+    return {kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16), 0, {x, y}};
+  return {kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40, {x, y}};
+}
+
+void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
+  const BandList& bands = curve_.Waves.Bands;
   for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
-    const BandInfo& band = bands.sInfo.Bands[b];
-    const int y =
-        band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
-    const float xf = geo.FreqToX(BandFreqHz(scales, band));
-    const int k = MarkerOffset(band);
-    if (locked || band.Bypass != kFalse || band.Inactive != kFalse) {
-      Image(g, kGreyMarker, xf - 6, static_cast<float>(y - 6));
-    } else if (b == bands.SelBand) {
-      const int x = RoundInt(xf);
-      if (!waves.Model().BlinkPhase) {
-        Image(g, kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16));
-      } else {
-        Image(g, kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40,
-              40);
-      }
-    } else {
-      Image(g, kMarker + k, xf - 8, static_cast<float>(y - 8));
-    }
+    const MarkerArt art = MarkerOf(b);
+    Image(g, art.image, art.x, art.y, art.size, art.size);
     if (b == bands.SelBand) {
-      selX = RoundInt(xf);
-      selY = y;
+      selX = art.centre.x();
+      selY = art.centre.y();
     }
   }
 }

@@ -499,6 +499,56 @@ std::vector<QRect> MarkerSquares(PictureRig& p) {
   return out;
 }
 
+// Where each band's marker shows in the frame: every pixel its image
+// touches where it is drawn, less those of the markers drawn after it. With
+// `drawn`, the markers are drawn there too, in the same order.
+std::vector<QImage> MarkerFootprints(PictureRig& p, QImage* drawn = nullptr) {
+  const CurveGeometry& g = p.Geo();
+  const ValueScales& scales = p.rig.gv().Scales;
+  const int sel = p.rig.curve.Waves.Bands.SelBand;
+  std::vector<QImage> out;
+  for (int b = 0; b < p.rig.Count(); ++b) {
+    const BandInfo& band = p.rig.Band(b);
+    const float xf = g.FreqToX(BandFreqHz(scales, band));
+    const int y = band.Kind == kKindEqBand
+                      ? static_cast<int>(std::nearbyint(g.GainCodeToY(band.Value)))
+                      : g.WaveZeroDbY;
+    const int k = CurveRenderer::MarkerOffset(band);
+    const auto draw = [&](QImage& on) {
+      QPainter painter(&on);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      float angle = 0;
+      if (band.Bypass != kFalse) {
+        p.draw.DrawPNG(QString::number(CurveRenderer::kGreyMarker), painter, xf - 6,
+                       static_cast<float>(y - 6), angle);
+      } else if (b == sel) {
+        const auto x = static_cast<float>(std::nearbyint(xf));
+        const bool large = p.rig.gv().BlinkPhase;
+        p.draw.DrawPNG(QString::number(CurveRenderer::kSelectedMarker + k), painter,
+                       x - (large ? 19.0f : 16.0f), static_cast<float>(y) - (large ? 19.0f : 16.0f),
+                       angle, large ? 40 : 0, large ? 40 : 0);
+      } else {
+        p.draw.DrawPNG(QString::number(CurveRenderer::kMarker + k), painter, xf - 8,
+                       static_cast<float>(y - 8), angle);
+      }
+    };
+    QImage canvas(p.Frame().size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    draw(canvas);
+    if (drawn) draw(*drawn);
+    QImage footprint(canvas.size(), QImage::Format_ARGB32);
+    footprint.fill(Qt::transparent);
+    for (int py = 0; py < canvas.height(); ++py)
+      for (int px = 0; px < canvas.width(); ++px) {
+        if (qAlpha(canvas.pixel(px, py)) == 0) continue;
+        footprint.setPixel(px, py, 0xFFFFFFFFu);
+        for (QImage& earlier : out) earlier.setPixel(px, py, 0);
+      }
+    out.push_back(std::move(footprint));
+  }
+  return out;
+}
+
 // The largest gain a band's record gets: the processor's pages are kept to
 // what a request frame carries, and a preset beyond it is refused. The
 // picture draws every gain of +16 dB or more on its top row.
@@ -633,6 +683,142 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       if (!flat && (size == QSize(965, 165) || size == QSize(965, 445)))
         music.Save(size.height() == 165 ? "curve_music_factory_band8_smallest.png"
                                         : "curve_music_factory_band8.png");
+    }
+  }
+}
+
+// Where the selected band's labels stand over other bands' markers, every
+// such marker keeps its ring and its number: each pixel it covers shows
+// what the same picture shows without the labels, but where a letter
+// itself stands. In both blink phases, with the skin's markers: the Music
+// page with every band at -24 dB and band 12 moved to 15100 Hz (its labels
+// left of it) at 980 x 800; the factory table with band 15 selected at the
+// smallest window; every band at -22 dB with band 15 selected there; the
+// Mic page as it starts at 980 x 800, band 2 selected beside the
+// high-pass.
+TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
+  const struct {
+    const char* name;
+    int page;
+    QSize size;
+    std::optional<int> gain;  // of every band; none: as the factory table has it
+    int selected;
+    std::optional<float> hz;  // where the selected band is moved to
+    const char* file = nullptr;
+  } cases[] = {
+      {"Music page at -24 dB, band 12 at 15100 Hz",
+       kBlockMusic,
+       {965, 445},
+       kGainCodeMin,
+       11,
+       15100.0f,
+       "curve_markers_under_labels_-24dB.png"},
+      {"Music page's factory table, band 15",
+       kBlockMusic,
+       {965, 165},
+       std::nullopt,
+       14,
+       {},
+       "curve_markers_under_labels_factory_smallest.png"},
+      {"Music page at -22 dB, band 15",
+       kBlockMusic,
+       {965, 165},
+       30,
+       14,
+       {},
+       "curve_markers_under_labels_-22dB_smallest.png"},
+      {"Mic page as it starts, band 2 beside the high-pass",
+       kBlockMic,
+       {965, 445},
+       std::nullopt,
+       1,
+       {},
+       "curve_markers_under_labels_mic_band2.png"},
+  };
+  for (const auto& c : cases) {
+    PictureRig p(c.page, c.size.width(), c.size.height());
+    GlobalValue& gv = p.rig.gv();
+    for (int b = 0; b < p.rig.Count(); ++b) {
+      const BandInfo& band = p.rig.Band(b);
+      if (band.Kind == kKindEqBand && c.gain) gv.ParamTable.At(0, band.Addr).Gain = *c.gain;
+    }
+    if (c.hz) gv.ParamTable.At(0, p.rig.Band(c.selected).Addr).Freq = gv.Scales.FreqToIndex(*c.hz);
+    p.rig.curve.DrawPageWave(false);
+    p.rig.curve.Editor.SelectBand(c.selected);
+    p.rig.link->pump.RunFor(5);
+    CurveRenderer& r = p.widget->Renderer();
+    for (const bool phase : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (phase ? ", large" : ", small") << " marker");
+      p.ShowBlink(phase);
+      const QImage labelled = p.Frame().copy();
+      if (!phase && c.file) p.Save(c.file);
+      r.LabelsShown = false;
+      p.widget->Redraw();
+      const QImage bare = p.Frame().copy();
+      r.LabelsShown = true;
+      p.widget->Redraw();
+      ASSERT_TRUE(p.Frame() == labelled);
+      // Every pixel a letter touches (2), and the pixels next to them (1).
+      std::vector<std::vector<int>> near(static_cast<std::size_t>(labelled.height()),
+                                         std::vector<int>(labelled.width(), 0));
+      const auto mark = [&](QPoint f, int v) {
+        if (!labelled.rect().contains(f)) return;
+        int& n = near[static_cast<std::size_t>(f.y())][static_cast<std::size_t>(f.x())];
+        n = std::max(n, v);
+      };
+      // The group's place, from the lines that show as plain label ink
+      // (letters over another marker take its colours).
+      const std::vector<SeenLabel> seen = SeenLabels(p, 120, 40);
+      std::optional<QPoint> shift;
+      for (const SeenLabel& l : seen)
+        if (l.found && !shift) shift = *l.found - l.at;
+      ASSERT_TRUE(shift) << "no label whole";
+      for (const auto& [text, at, m, found] : seen) {
+        if (found) {
+          EXPECT_EQ(*found - at, *shift) << text.toStdString();
+        }
+        for (int y = 0; y < m.alpha.height(); ++y)
+          for (int x = 0; x < m.alpha.width(); ++x) {
+            if (m.At(x, y) == 0) continue;
+            const QPoint f = QPoint(x, y) - m.origin + at + *shift;
+            for (int dy = -1; dy <= 1; ++dy)
+              for (int dx = -1; dx <= 1; ++dx) mark(f + QPoint(dx, dy), 1);
+            mark(f, 2);
+          }
+      }
+      const auto nearness = [&](int x, int y) {
+        return near[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      };
+      // The picture without labels is the lines and the markers, drawn where
+      // the footprints say.
+      QImage drawn = r.Surfaces().LinesDC.copy();
+      const std::vector<QImage> footprints = MarkerFootprints(p, &drawn);
+      ASSERT_TRUE(drawn == bare);
+      int under = 0;
+      for (int b = 0; b < p.rig.Count(); ++b) {
+        if (b == c.selected) continue;
+        const std::string name = p.rig.Band(b).Kind == kKindHighPass ? "the high-pass"
+                                 : p.rig.Band(b).Kind == kKindLowPass
+                                     ? "the low-pass"
+                                     : "band " + std::to_string(b + 1);
+        const QImage& marker = footprints[static_cast<std::size_t>(b)];
+        int shown = 0;
+        int changed = 0;
+        QPoint first;
+        for (int y = 0; y < marker.height(); ++y)
+          for (int x = 0; x < marker.width(); ++x) {
+            if (qAlpha(marker.pixel(x, y)) == 0) continue;
+            ++shown;
+            under += nearness(x, y) > 0;
+            if (nearness(x, y) == 2) continue;
+            if (labelled.pixel(x, y) != bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
+          }
+        ASSERT_GT(shown, 0) << name << " shows no marker";
+        EXPECT_EQ(changed, 0) << name << ": " << changed
+                              << " pixels of its marker changed by the labels, first at "
+                              << first.x() << ", " << first.y();
+      }
+      EXPECT_GT(under, 20) << "no marker under the labels' letters";
     }
   }
 }
