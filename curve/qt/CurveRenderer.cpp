@@ -198,57 +198,180 @@ QRect CurveRenderer::LabelArea(const QString& text, QPoint at) {
   return QRect(at + art.origin, art.rim.size());
 }
 
-// A marker beside or under a label keeps its ring and its number: the rim
-// leaves out every pixel another band's marker touches, and only the
-// letters themselves stand over it. The selected band's own marker takes
-// the rim, since its ring and glow lie under the start of every label.
-void CurveRenderer::DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
-                                   QPoint shift, const QRect& area) {
-  QImage rims(area.size(), QImage::Format_ARGB32_Premultiplied);
-  rims.fill(Qt::transparent);
-  {
-    QPainter r(&rims);
-    for (const auto& [text, at] : labels) {
-      const LabelArt& art = LabelOf(text);
-      r.drawImage(at + shift + art.origin - area.topLeft(), art.rim);
+namespace {
+
+// A letter pixel over a marker darker than this in luma (of 255 levels) is
+// white, else black: a letter stands at least about a fifth of the range
+// from the marker under it, black on every marker's fill but the darkest.
+constexpr int kLetterContrast = 48;
+// The plate of a line drawn dark on light: as light as the letters of the
+// other lines, so that it is their negative.
+constexpr int kLightPlate = qAlpha(CurveRenderer::kLabelText);
+
+int Luma(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000; }
+
+// `ink` (0 or 255 on every channel) laid over `ground` at `share` of 255.
+QRgb Laid(QRgb ground, int ink, int share) {
+  const auto mix = [&](int c) { return (c * (255 - share) + ink * share + 127) / 255; };
+  return qRgb(mix(qRed(ground)), mix(qGreen(ground)), mix(qBlue(ground)));
+}
+
+// One label line with other bands' markers under its plate, into the
+// group's plates and letters at `at`. The plate leaves every marker pixel
+// out. A letter pixel over a marker is black, laid over what the frame
+// shows there: a marker's number is white and its ring lighter than its
+// fill, so a black letter never reads as part of them. Where the marker is
+// too dark for black, the letter is white. A line is drawn dark on a light
+// plate, every pixel of its box that no marker touches, where a black
+// pixel its letters cover whole would meet the light line's own colours
+// beside a marker: its dark plate, or its light letters off the marker. So
+// a letter crossing a marker's edge keeps one colour, and a minus sign
+// lying along the top of a light ring stands apart from the ring below it
+// and from the plate above it. Such a line takes black over the smoothed
+// edge of a light ring, whose own colour the letter meets there; a light
+// line there takes what the frame shows.
+void LineOverMarkers(const QImage& rim, const QImage& ink, QPoint at, const QImage& markers,
+                     const QImage& under, QImage& plates, QImage& letters) {
+  const int w = rim.width();
+  const int h = rim.height();
+  const auto index = [w](int x, int y) { return static_cast<std::size_t>(y * w + x); };
+  const auto row = [&at](const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(at.y() + y)) + at.x();
+  };
+  const std::size_t n = index(0, h);
+  std::vector<int> share(n);  // of the letters at the pixel, of 255
+  std::vector<int> cover(n);  // of the markers at the pixel, of 255
+  std::vector<bool> plate(n);
+  std::vector<bool> blackOnLight(n);  // in a line drawn dark on light
+  std::vector<bool> blackOnDark(n);   // in a line drawn light on dark
+  for (int y = 0; y < h; ++y) {
+    const auto* rimRow = reinterpret_cast<const QRgb*>(rim.constScanLine(y));
+    const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+    const QRgb* markerRow = row(markers, y);
+    const QRgb* underRow = row(under, y);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = index(x, y);
+      share[i] = std::min(255, qAlpha(inkRow[x]) * 255 / qAlpha(CurveRenderer::kLabelText));
+      cover[i] = qAlpha(markerRow[x]);
+      plate[i] = qAlpha(rimRow[x]) > 0 && cover[i] == 0;
+      if (cover[i] == 0) continue;
+      blackOnDark[i] = Luma(underRow[x]) >= kLetterContrast;
+      // The markers are premultiplied: their own colour where they cover
+      // the pixel in part.
+      blackOnLight[i] =
+          cover[i] >= 128 ? blackOnDark[i] : Luma(markerRow[x]) * 255 / cover[i] >= kLetterContrast;
     }
   }
-  // The markers are drawn as the frame draws them, a whole number of
-  // pixels away: with room above and left for the largest marker (40 x 40
-  // and its smoothed edge), so that their places stay positive and round
-  // alike.
+  bool dark = false;
+  for (int y = 0; y < h && !dark; ++y)
+    for (int x = 0; x < w && !dark; ++x) {
+      const std::size_t i = index(x, y);
+      if (share[i] < 224 || cover[i] == 0 || !blackOnLight[i]) continue;
+      for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        const QPoint q = QPoint(x, y) + d;
+        if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+        const std::size_t j = index(q.x(), q.y());
+        dark |= cover[j] == 0 && (plate[j] || share[j] > 0);
+      }
+    }
+  const std::vector<bool>& black = dark ? blackOnLight : blackOnDark;
+  const QRgb light = qRgb(kLightPlate, kLightPlate, kLightPlate);
+  for (int y = 0; y < h; ++y) {
+    auto* platesRow = reinterpret_cast<QRgb*>(plates.scanLine(at.y() + y)) + at.x();
+    auto* lettersRow = reinterpret_cast<QRgb*>(letters.scanLine(at.y() + y)) + at.x();
+    const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+    const QRgb* underRow = row(under, y);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = index(x, y);
+      if (cover[i] == 0 && dark) platesRow[x] = light;
+      if (plate[i] && !dark) platesRow[x] = CurveRenderer::kLabelRim;
+      if (share[i] == 0) continue;
+      if (cover[i] > 0)
+        lettersRow[x] = Laid(underRow[x], black[i] ? 0 : 255, share[i]);
+      else
+        lettersRow[x] = dark ? Laid(light, 0, share[i]) : inkRow[x];
+    }
+  }
+}
+
+}  // namespace
+
+// The markers over `area` as the frame draws them: the other bands' alone
+// (a null image where none lies there), or every band's over the lines, as
+// the frame shows them before the labels (a blink's frame holds the labels
+// of the frame before outside the selected marker's square).
+QImage CurveRenderer::MarkersOver(const QRect& area, bool othersAlone) {
+  // Drawn a whole number of pixels away from the frame: with room above
+  // and left for the largest marker (40 x 40 and its smoothed edge), so
+  // that their places stay positive and round alike.
   constexpr int kRoom = 48;
   const QPoint origin = area.topLeft() - QPoint(kRoom, kRoom);
-  QImage others;
+  QImage out;
+  QPainter m;
+  const BandList& bands = curve_.Waves.Bands;
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    const MarkerArt art = MarkerOf(b);
+    if ((othersAlone && b == bands.SelBand) ||
+        !QRectF(art.x, art.y, kRoom, kRoom).toAlignedRect().intersects(area))
+      continue;
+    if (out.isNull()) {
+      out = QImage(area.size() + QSize(kRoom, kRoom), QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::transparent);
+      m.begin(&out);
+      if (!othersAlone) m.drawImage(QPoint(kRoom, kRoom), surfaces_.LinesDC, area);
+      m.setRenderHint(QPainter::Antialiasing, true);
+      m.translate(-origin);
+    }
+    Image(m, art.image, art.x, art.y, art.size, art.size);
+  }
+  if (out.isNull()) return othersAlone ? out : surfaces_.LinesDC.copy(area);
+  m.end();
+  return out.copy(QRect(QPoint(kRoom, kRoom), area.size()));
+}
+
+// A marker beside or under a label keeps its ring and its number: the
+// plate leaves out every pixel another band's marker touches, and only the
+// letters themselves stand over it, in colours that stand apart from it.
+// The selected band's own marker takes the plate, since its ring and glow
+// lie under the start of every label.
+void CurveRenderer::DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
+                                   QPoint shift, const QRect& area) {
+  const QImage others = MarkersOver(area, true);
+  const QImage under = others.isNull() ? QImage() : MarkersOver(area, false);
+  QImage plates(area.size(), QImage::Format_ARGB32_Premultiplied);
+  plates.fill(Qt::transparent);
+  QImage letters(area.size(), QImage::Format_ARGB32_Premultiplied);
+  letters.fill(Qt::transparent);
+  // A line touches a marker where one lies under its plate: the plate
+  // takes in every pixel beside a letter.
+  const auto touches = [&](const QImage& rim, QPoint at) {
+    for (int y = 0; y < rim.height() && !others.isNull(); ++y) {
+      const auto* rimRow = reinterpret_cast<const QRgb*>(rim.constScanLine(y));
+      const auto* markerRow = reinterpret_cast<const QRgb*>(others.constScanLine(at.y() + y));
+      for (int x = 0; x < rim.width(); ++x)
+        if (qAlpha(rimRow[x]) > 0 && qAlpha(markerRow[at.x() + x]) > 0) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<const LabelArt*, QPoint>> overMarkers;
   {
-    QPainter m;
-    const BandList& bands = curve_.Waves.Bands;
-    for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
-      const MarkerArt art = MarkerOf(b);
-      if (b == bands.SelBand ||
-          !QRectF(art.x, art.y, kRoom, kRoom).toAlignedRect().intersects(area))
+    QPainter p(&plates);
+    QPainter l(&letters);
+    for (const auto& [text, point] : labels) {
+      const LabelArt& art = LabelOf(text);
+      const QPoint at = point + shift + art.origin - area.topLeft();
+      if (touches(art.rim, at)) {
+        overMarkers.emplace_back(&art, at);
         continue;
-      if (others.isNull()) {
-        others = QImage(area.size() + QSize(kRoom, kRoom), QImage::Format_ARGB32_Premultiplied);
-        others.fill(Qt::transparent);
-        m.begin(&others);
-        m.setRenderHint(QPainter::Antialiasing, true);
-        m.translate(-origin);
       }
-      Image(m, art.image, art.x, art.y, art.size, art.size);
+      p.drawImage(at, art.rim);
+      l.drawImage(at, art.letters);
     }
   }
-  for (int y = 0; y < rims.height() && !others.isNull(); ++y) {
-    auto* rim = reinterpret_cast<QRgb*>(rims.scanLine(y));
-    const auto* marker = reinterpret_cast<const QRgb*>(others.constScanLine(y + kRoom)) + kRoom;
-    for (int x = 0; x < rims.width(); ++x)
-      if (qAlpha(marker[x]) > 0) rim[x] = 0;
-  }
-  g.drawImage(area.topLeft(), rims);
-  for (const auto& [text, at] : labels) {
-    const LabelArt& art = LabelOf(text);
-    g.drawImage(at + shift + art.origin, art.letters);
-  }
+  for (const auto& [art, at] : overMarkers)
+    LineOverMarkers(art->rim, art->letters, at, others, under, plates, letters);
+  g.drawImage(area.topLeft(), plates);
+  g.drawImage(area.topLeft(), letters);
 }
 
 // Labels placed as a group: moved up from the frequency axis's texts where

@@ -142,7 +142,11 @@ class CurveRenderer : public CurveDrawing {
   // Labels that keep together, inside the picture and clear of the axis
   // texts.
   void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels);
-  // The labels' rims where no other band's marker shows, then their letters.
+  // The markers over `area` of the frame: the other bands' alone, or every
+  // band's over the lines.
+  QImage MarkersOver(const QRect& area, bool othersAlone);
+  // The labels' plates where no other band's marker shows, then their
+  // letters.
   void DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels, QPoint shift,
                       const QRect& area);
   void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);

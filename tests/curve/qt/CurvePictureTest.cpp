@@ -270,6 +270,8 @@ TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   EXPECT_EQ(p.Bright(x + 17, y - 10, x + 60, y + 20, 150), 0);
 }
 
+double Luma(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
+
 // How well a label stands out where it is drawn: of its glyphs' solid
 // pixels that touch the ground around them, the share that is at least
 // minDiff brighter than the mean of the ground pixels touching them.
@@ -281,10 +283,7 @@ double LegibleShare(const QImage& frame, GdiDraw& draw, const QString& text, int
     QPainter g(&mask);
     draw.DrawSkinText(g, text, 0xFFFFFFFF, QString("%1,%2").arg(x).arg(y), 0, 12);
   }
-  const auto luma = [&](int px, int py) {
-    const QRgb c = frame.pixel(px, py);
-    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
-  };
+  const auto luma = [&](int px, int py) { return Luma(frame.pixel(px, py)); };
   int edge = 0;
   int legible = 0;
   for (int py = 1; py < frame.height() - 1; ++py) {
@@ -500,8 +499,9 @@ std::vector<QRect> MarkerSquares(PictureRig& p) {
 }
 
 // Where each band's marker shows in the frame: every pixel its image
-// touches where it is drawn, less those of the markers drawn after it. With
-// `drawn`, the markers are drawn there too, in the same order.
+// touches where it is drawn, with how much of it the image covers, less
+// those of the markers drawn after it. With `drawn`, the markers are drawn
+// there too, in the same order.
 std::vector<QImage> MarkerFootprints(PictureRig& p, QImage* drawn = nullptr) {
   const CurveGeometry& g = p.Geo();
   const ValueScales& scales = p.rig.gv().Scales;
@@ -541,7 +541,7 @@ std::vector<QImage> MarkerFootprints(PictureRig& p, QImage* drawn = nullptr) {
     for (int py = 0; py < canvas.height(); ++py)
       for (int px = 0; px < canvas.width(); ++px) {
         if (qAlpha(canvas.pixel(px, py)) == 0) continue;
-        footprint.setPixel(px, py, 0xFFFFFFFFu);
+        footprint.setPixel(px, py, qRgba(255, 255, 255, qAlpha(canvas.pixel(px, py))));
         for (QImage& earlier : out) earlier.setPixel(px, py, 0);
       }
     out.push_back(std::move(footprint));
@@ -687,55 +687,80 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
   }
 }
 
-// Where the selected band's labels stand over other bands' markers, every
-// such marker keeps its ring and its number: each pixel it covers shows
-// what the same picture shows without the labels, but where a letter
-// itself stands. In both blink phases, with the skin's markers: the Music
-// page with every band at -24 dB and band 12 moved to 15100 Hz (its labels
-// left of it) at 980 x 800; the factory table with band 15 selected at the
-// smallest window; every band at -22 dB with band 15 selected there; the
-// Mic page as it starts at 980 x 800, band 2 selected beside the
-// high-pass.
-TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
-  const struct {
-    const char* name;
-    int page;
-    QSize size;
-    std::optional<int> gain;  // of every band; none: as the factory table has it
-    int selected;
-    std::optional<float> hz;  // where the selected band is moved to
-    const char* file = nullptr;
-  } cases[] = {
-      {"Music page at -24 dB, band 12 at 15100 Hz",
-       kBlockMusic,
-       {965, 445},
-       kGainCodeMin,
-       11,
-       15100.0f,
-       "curve_markers_under_labels_-24dB.png"},
-      {"Music page's factory table, band 15",
-       kBlockMusic,
-       {965, 165},
-       std::nullopt,
-       14,
-       {},
-       "curve_markers_under_labels_factory_smallest.png"},
-      {"Music page at -22 dB, band 15",
-       kBlockMusic,
-       {965, 165},
-       30,
-       14,
-       {},
-       "curve_markers_under_labels_-22dB_smallest.png"},
-      {"Mic page as it starts, band 2 beside the high-pass",
-       kBlockMic,
-       {965, 445},
-       std::nullopt,
-       1,
-       {},
-       "curve_markers_under_labels_mic_band2.png"},
-  };
-  for (const auto& c : cases) {
+// Pictures where the selected band's labels stand over other bands'
+// markers, with the skin's markers: the Music page with every band at
+// -24 dB and band 12 moved to 15100 Hz (its labels left of it) at
+// 980 x 800; the factory table with band 15 selected at the smallest
+// window; every band at -22 dB with band 15 selected there; the Mic page as
+// it starts at 980 x 800, band 2 selected beside the high-pass.
+struct MarkerCase {
+  const char* name;
+  int page;
+  QSize size;
+  std::optional<int> gain;  // of every band; none: as the factory table has it
+  int selected;
+  std::optional<float> hz;  // where the selected band is moved to
+  const char* file = nullptr;
+};
+
+const MarkerCase kMarkerCases[] = {
+    {"Music page at -24 dB, band 12 at 15100 Hz",
+     kBlockMusic,
+     {965, 445},
+     kGainCodeMin,
+     11,
+     15100.0f,
+     "curve_markers_under_labels_-24dB.png"},
+    {"Music page's factory table, band 15",
+     kBlockMusic,
+     {965, 165},
+     std::nullopt,
+     14,
+     {},
+     "curve_markers_under_labels_factory_smallest.png"},
+    {"Music page at -22 dB, band 15",
+     kBlockMusic,
+     {965, 165},
+     30,
+     14,
+     {},
+     "curve_markers_under_labels_-22dB_smallest.png"},
+    {"Mic page as it starts, band 2 beside the high-pass",
+     kBlockMic,
+     {965, 445},
+     std::nullopt,
+     1,
+     {},
+     "curve_markers_under_labels_mic_band2.png"},
+};
+
+// One of those pictures in one blink phase: with the selected band's
+// labels and without them, where the label group stands, and where each
+// band's marker shows.
+struct MarkerScene {
+  PictureRig& p;
+  int selected;
+  QImage labelled;
+  QImage bare;
+  std::vector<SeenLabel> seen;
+  QPoint shift;  // the group's move from the points its labels are drawn at
+  std::vector<QImage> footprints;
+  // The band whose marker shows at a pixel, if any.
+  std::optional<int> MarkerAt(QPoint f) const {
+    for (std::size_t b = 0; b < footprints.size(); ++b)
+      if (qAlpha(footprints[b].pixel(f)) > 0) return static_cast<int>(b);
+    return std::nullopt;
+  }
+  std::string BandName(int b) const {
+    const int kind = p.rig.Band(b).Kind;
+    return kind == kKindHighPass  ? "the high-pass"
+           : kind == kKindLowPass ? "the low-pass"
+                                  : "band " + std::to_string(b + 1);
+  }
+};
+
+void ForEachMarkerScene(const std::function<void(const MarkerScene&)>& check) {
+  for (const MarkerCase& c : kMarkerCases) {
     PictureRig p(c.page, c.size.width(), c.size.height());
     GlobalValue& gv = p.rig.gv();
     for (int b = 0; b < p.rig.Count(); ++b) {
@@ -750,77 +775,195 @@ TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
     for (const bool phase : {false, true}) {
       SCOPED_TRACE(testing::Message() << c.name << (phase ? ", large" : ", small") << " marker");
       p.ShowBlink(phase);
-      const QImage labelled = p.Frame().copy();
+      MarkerScene s{p, c.selected, p.Frame().copy(), {}, {}, {}, {}};
       if (!phase && c.file) p.Save(c.file);
       r.LabelsShown = false;
       p.widget->Redraw();
-      const QImage bare = p.Frame().copy();
+      s.bare = p.Frame().copy();
       r.LabelsShown = true;
       p.widget->Redraw();
-      ASSERT_TRUE(p.Frame() == labelled);
-      // Every pixel a letter touches (2), and the pixels next to them (1).
-      std::vector<std::vector<int>> near(static_cast<std::size_t>(labelled.height()),
-                                         std::vector<int>(labelled.width(), 0));
-      const auto mark = [&](QPoint f, int v) {
-        if (!labelled.rect().contains(f)) return;
-        int& n = near[static_cast<std::size_t>(f.y())][static_cast<std::size_t>(f.x())];
-        n = std::max(n, v);
-      };
+      ASSERT_TRUE(p.Frame() == s.labelled);
       // The group's place, from the lines that show as plain label ink
-      // (letters over another marker take its colours).
-      const std::vector<SeenLabel> seen = SeenLabels(p, 120, 40);
+      // (letters over another marker take other colours).
+      s.seen = SeenLabels(p, 120, 40);
       std::optional<QPoint> shift;
-      for (const SeenLabel& l : seen)
+      for (const SeenLabel& l : s.seen)
         if (l.found && !shift) shift = *l.found - l.at;
       ASSERT_TRUE(shift) << "no label whole";
-      for (const auto& [text, at, m, found] : seen) {
+      s.shift = *shift;
+      for (const auto& [text, at, m, found] : s.seen) {
         if (found) {
-          EXPECT_EQ(*found - at, *shift) << text.toStdString();
+          EXPECT_EQ(*found - at, s.shift) << text.toStdString();
         }
-        for (int y = 0; y < m.alpha.height(); ++y)
-          for (int x = 0; x < m.alpha.width(); ++x) {
-            if (m.At(x, y) == 0) continue;
-            const QPoint f = QPoint(x, y) - m.origin + at + *shift;
-            for (int dy = -1; dy <= 1; ++dy)
-              for (int dx = -1; dx <= 1; ++dx) mark(f + QPoint(dx, dy), 1);
-            mark(f, 2);
-          }
       }
-      const auto nearness = [&](int x, int y) {
-        return near[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      };
       // The picture without labels is the lines and the markers, drawn where
       // the footprints say.
       QImage drawn = r.Surfaces().LinesDC.copy();
-      const std::vector<QImage> footprints = MarkerFootprints(p, &drawn);
-      ASSERT_TRUE(drawn == bare);
-      int under = 0;
-      for (int b = 0; b < p.rig.Count(); ++b) {
-        if (b == c.selected) continue;
-        const std::string name = p.rig.Band(b).Kind == kKindHighPass ? "the high-pass"
-                                 : p.rig.Band(b).Kind == kKindLowPass
-                                     ? "the low-pass"
-                                     : "band " + std::to_string(b + 1);
-        const QImage& marker = footprints[static_cast<std::size_t>(b)];
-        int shown = 0;
-        int changed = 0;
-        QPoint first;
-        for (int y = 0; y < marker.height(); ++y)
-          for (int x = 0; x < marker.width(); ++x) {
-            if (qAlpha(marker.pixel(x, y)) == 0) continue;
-            ++shown;
-            under += nearness(x, y) > 0;
-            if (nearness(x, y) == 2) continue;
-            if (labelled.pixel(x, y) != bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
-          }
-        ASSERT_GT(shown, 0) << name << " shows no marker";
-        EXPECT_EQ(changed, 0) << name << ": " << changed
-                              << " pixels of its marker changed by the labels, first at "
-                              << first.x() << ", " << first.y();
-      }
-      EXPECT_GT(under, 20) << "no marker under the labels' letters";
+      s.footprints = MarkerFootprints(p, &drawn);
+      ASSERT_TRUE(drawn == s.bare);
+      check(s);
     }
   }
+}
+
+// Where the selected band's labels stand over other bands' markers, every
+// such marker keeps its ring and its number: each pixel it covers shows
+// what the same picture shows without the labels, but where a letter
+// itself stands. In both blink phases, in the pictures above.
+TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
+  ForEachMarkerScene([](const MarkerScene& s) {
+    const QImage& labelled = s.labelled;
+    // Every pixel a letter touches (2), and the pixels next to them (1).
+    std::vector<std::vector<int>> near(static_cast<std::size_t>(labelled.height()),
+                                       std::vector<int>(labelled.width(), 0));
+    const auto mark = [&](QPoint f, int v) {
+      if (!labelled.rect().contains(f)) return;
+      int& n = near[static_cast<std::size_t>(f.y())][static_cast<std::size_t>(f.x())];
+      n = std::max(n, v);
+    };
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          if (m.At(x, y) == 0) continue;
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) mark(f + QPoint(dx, dy), 1);
+          mark(f, 2);
+        }
+    }
+    const auto nearness = [&](int x, int y) {
+      return near[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    };
+    int under = 0;
+    for (int b = 0; b < static_cast<int>(s.footprints.size()); ++b) {
+      if (b == s.selected) continue;
+      const QImage& marker = s.footprints[static_cast<std::size_t>(b)];
+      int shown = 0;
+      int changed = 0;
+      QPoint first;
+      for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+          if (qAlpha(marker.pixel(x, y)) == 0) continue;
+          ++shown;
+          under += nearness(x, y) > 0;
+          if (nearness(x, y) == 2) continue;
+          if (labelled.pixel(x, y) != s.bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
+        }
+      ASSERT_GT(shown, 0) << s.BandName(b) << " shows no marker";
+      EXPECT_EQ(changed, 0) << s.BandName(b) << ": " << changed
+                            << " pixels of its marker changed by the labels, first at " << first.x()
+                            << ", " << first.y();
+    }
+    EXPECT_GT(under, 20) << "no marker under the labels' letters";
+  });
+}
+
+// Where a letter of the selected band's labels stands on or beside another
+// band's marker, it stands apart from what lies under and beside it, so
+// that the value reads whole: by at least 48 levels of luma (of 255, about
+// a fifth of the range; the grid lines read plainly at about 30 from the
+// background) at its whole strength, and by its share where it covers a
+// pixel in part. Each pixel that a character covers at least half of
+// stands so far from the marker pixel under it, where the marker covers
+// that more than half (in the same picture without labels). Each pixel it
+// covers whole (7/8, as the letter searches here take it) stands so far
+// from every pixel beside it that no letter touches, where the marker
+// covers that more than half and where no marker touches it (the label's
+// own plate); and where the plate lies on one side of it and the marker on
+// the other, at least half as far from the marker pixel as the plate
+// does: a minus sign lying along a light ring, nearly as light as the
+// ring, reads as part of the ring. Where a marker only smooths its edge,
+// no letter is held to it. Checked character by character, as the minus
+// sign of a gain on a marker's ring and the figures of a Q over a marker's
+// number, in the pictures above, in both blink phases.
+TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
+  constexpr int kApart = 48;
+  int checked = 0;
+  ForEachMarkerScene([&](const MarkerScene& s) {
+    // Every pixel a letter of the group touches.
+    QImage letters(s.labelled.size(), QImage::Format_ARGB32);
+    letters.fill(Qt::transparent);
+    for (const auto& [text, at, m, found] : s.seen)
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          if (m.At(x, y) > 0 && letters.rect().contains(f)) letters.setPixel(f, 0xFFFFFFFFu);
+        }
+    const auto letter = [&](QPoint f) { return qAlpha(letters.pixel(f)) > 0; };
+    // How much of a pixel another band's marker covers, and which band's.
+    const auto other = [&](QPoint f) -> std::pair<int, int> {
+      const std::optional<int> b = s.MarkerAt(f);
+      if (!b || *b == s.selected) return {-1, 0};
+      return {*b, qAlpha(s.footprints[static_cast<std::size_t>(*b)].pixel(f))};
+    };
+    constexpr QPoint kBeside[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) continue;
+        // The character alone where the text draws it: the value font's
+        // characters all take one width.
+        QString alone(text.size(), QLatin1Char(' '));
+        alone[i] = text[i];
+        const LetterMask character = MaskOf(s.p.draw, alone);
+        int pixels = 0;
+        int blended = 0;
+        std::string first;
+        for (int y = 0; y < character.alpha.height(); ++y)
+          for (int x = 0; x < character.alpha.width(); ++x) {
+            const int share = character.At(x, y);
+            if (share < 128) continue;
+            ASSERT_GE(m.At(x, y), share) << "the character drawn alone is not the text's";
+            const QPoint f = QPoint(x, y) - character.origin + at + s.shift;
+            const QRect inside = s.labelled.rect().adjusted(1, 1, -1, -1);
+            if (!inside.contains(f)) continue;
+            int band = other(f).first;
+            for (const QPoint d : kBeside)
+              if (band < 0) band = other(f + d).first;
+            if (band < 0) continue;
+            ++pixels;
+            const double ink = Luma(s.labelled.pixel(f));
+            const auto apart = [&](QPoint g, double need, const std::string& where) {
+              const double ground = Luma((g == f ? s.bare : s.labelled).pixel(g));
+              if (std::abs(ink - ground) >= need) return;
+              if (blended++ > 0) return;
+              first = std::string(", first at ") + std::to_string(f.x()) + ", " +
+                      std::to_string(f.y()) + " (covered " + std::to_string(share) +
+                      "/255): luma " + std::to_string(static_cast<int>(ink)) + " against " +
+                      std::to_string(static_cast<int>(ground)) + " " + where + " at " +
+                      std::to_string(g.x()) + ", " + std::to_string(g.y()) + ", " +
+                      s.BandName(band) + "'s marker";
+            };
+            const double strength = kApart * share / 255.0;
+            if (other(f).second >= 128) apart(f, strength, "of the marker under it");
+            for (const QPoint d : kBeside) {
+              const QPoint g = f + d;
+              if (share < 224 || letter(g)) continue;
+              const int cover = other(g).second;
+              if (cover == 0) apart(g, strength, "of the plate beside it");
+              if (cover < 128) continue;
+              // With the plate on the letter's other side: the marker
+              // pixel stands at least half as far from the letter as from
+              // the plate, or the two read as one shape on the plate.
+              const QPoint r = f - d;
+              if (letter(r) || other(r).first >= 0) {
+                apart(g, strength, "of the marker beside it");
+                continue;
+              }
+              const double plate = Luma(s.labelled.pixel(r));
+              apart(g, std::max(strength, std::abs(Luma(s.labelled.pixel(g)) - plate) / 2),
+                    "of the marker beside it, with the plate on the other side at luma " +
+                        std::to_string(static_cast<int>(plate)) + ",");
+            }
+          }
+        checked += pixels;
+        EXPECT_EQ(blended, 0) << '"' << text.toStdString() << "\": its '"
+                              << QString(text[i]).toStdString() << "' blends into what lies under"
+                              << " or beside it " << blended << " times" << first;
+      }
+    }
+  });
+  // Letters stand on or beside markers in these pictures.
+  EXPECT_GT(checked, 100);
 }
 
 // In either blink phase every label stands apart from the marker's ring,
