@@ -170,7 +170,8 @@ class PictureBench {
 
 // A full frame: the other bands' curves on the background copy, then the
 // selected band's fill and curve, the total, the markers and the labels.
-// With band 2 selected (1), its labels stand over the high-pass's marker.
+// With band 2 selected (1), its labels at their usual place would stand
+// over the high-pass's marker: the frame finds them another place.
 void CurveFrame(benchmark::State& state, int w, int h, int selected) {
   auto bench = std::make_unique<PictureBench>(w, h, selected);
   for (auto _ : state) {
@@ -199,8 +200,8 @@ void RegisterPictureBenchmarks() {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     benchmark::RegisterBenchmark(("BM_CurveFrame/" + size).c_str(), CurveFrame, w, h, 7)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_CurveFrameLabelsOverAMarker/" + size).c_str(), CurveFrame, w,
-                                 h, 1)
+    benchmark::RegisterBenchmark(("BM_CurveFrameLabelsBesideMarkers/" + size).c_str(), CurveFrame,
+                                 w, h, 1)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_CurveDragStep/" + size).c_str(), CurveDragStep, w, h)
         ->Unit(benchmark::kMicrosecond);

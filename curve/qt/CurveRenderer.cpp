@@ -374,23 +374,26 @@ void CurveRenderer::DrawLabelGroup(QPainter& g, std::span<const std::pair<QStrin
   g.drawImage(area.topLeft(), letters);
 }
 
-// Labels placed as a group: moved up from the frequency axis's texts where
-// a rim would come nearer to one than a clear pixel above or below it, or a
-// space beside it (a label and an axis text on the same rows must not read
-// as one word); and inward as one where a letter or its rim would leave
-// the picture (an edge comes first: a letter cut off is lost, one beside an
-// axis text is still read). The top edge is reached: a band's record may
-// hold more than the +12 dB edits stop at (the factory table holds
-// +15 dB), and the picture draws every gain from +16 dB on its top row.
-// The gain axis's texts end left of the lowest frequency's labels at every
-// size the window takes.
-void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels) {
+// The pixels a label group keeps clear of around what it must not meet: a
+// clear pixel above and below, and a space beside (a label and an axis
+// text on the same rows must not read as one word).
+QRect CurveRenderer::KeptClear(const QRect& r) {
   constexpr int kSpace = 6;
-  QRect area;
-  for (const auto& [text, at] : labels) area |= LabelArea(text, at);
-  QPoint shift;
+  return r.adjusted(-kSpace, -1, kSpace, 1);
+}
+
+// A label group of `area` first moved by `shift`, then up from the
+// frequency axis's texts where it would come near one, and inward as one
+// where a letter or its rim would leave the picture (an edge comes first:
+// a letter cut off is lost, one beside an axis text is still read). The
+// top edge is reached: a band's record may hold more than the +12 dB edits
+// stop at (the factory table holds +15 dB), and the picture draws every
+// gain from +16 dB on its top row. The gain axis's texts end left of the
+// lowest frequency's labels at every size the window takes, so the usual
+// place never meets them; a place tried instead that does is not taken.
+QPoint CurveRenderer::KeptInside(const QRect& area, QPoint shift) const {
   for (const AxisText& t : axisTexts_) {
-    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
+    const QRect zone = KeptClear(t.ink);
     if (t.frequency && area.translated(shift).intersects(zone))
       shift.ry() = std::min(shift.y(), zone.top() - 1 - area.bottom());
   }
@@ -399,6 +402,89 @@ void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoin
   if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
   if (area.bottom() + shift.y() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
   if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
+  return shift;
+}
+
+// Every pixel the other bands' markers may touch, their smoothed edges
+// included, with the margin a label group keeps from them.
+std::vector<QRect> CurveRenderer::OtherMarkerZones() const {
+  std::vector<QRect> zones;
+  const BandList& bands = curve_.Waves.Bands;
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    if (b == bands.SelBand) continue;
+    const MarkerArt art = MarkerOf(b);
+    const QImage* image = draw_.Images().Image(art.image);
+    if (image == nullptr) continue;
+    const QSizeF size = art.size > 0 ? QSizeF(art.size, art.size) : QSizeF(image->size());
+    zones.push_back(KeptClear(QRectF(QPointF(art.x, art.y), size).toAlignedRect()));
+  }
+  return zones;
+}
+
+namespace {
+
+int Overlap(const QRect& a, const QRect& b) {
+  const QRect both = a & b;
+  return both.isEmpty() ? 0 : both.width() * both.height();
+}
+
+}  // namespace
+
+// Where the selected band's labels stand, as one group (their lines in
+// their order): at their usual place, the points they are drawn at as the
+// frequency texts and the edges move them. Where that place comes near
+// another band's marker, which must stay whole to be aimed at, the group
+// takes the first of these places near its own marker that keeps clear of
+// every other band's marker and of every axis text, each moved as the
+// usual place is:
+//   1. centred above the selected marker, a clear pixel over both its blink
+//      sizes;
+//   2. centred below it, likewise;
+//   3. on its other side: the usual place mirrored about the marker's
+//      column, on the same rows.
+// Above and below lie nearest the usual place (a move of about the
+// group's height up or down and half its width across), above first, where
+// a filter's label stands; the other side lies further (the group's width
+// and the marker's across). Above and below keep clear of the selected
+// marker too; the other side covers no more of it than the usual place
+// does. Where none is clear, the group stays at its usual place and its
+// letters stand over the markers in colours of their own
+// (DrawLabelGroup).
+void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
+                           QPoint marker) {
+  QRect area;
+  for (const auto& [text, at] : labels) area |= LabelArea(text, at);
+  const std::vector<QRect> markers = OtherMarkerZones();
+  const auto clearOfMarkers = [&](const QRect& r) {
+    return std::none_of(markers.begin(), markers.end(),
+                        [&](const QRect& zone) { return r.intersects(zone); });
+  };
+  QPoint shift = KeptInside(area, {});
+  if (!clearOfMarkers(area.translated(shift))) {
+    const QRect own = SelectedMarkerSquare();
+    const int ownCovered = Overlap(area.translated(shift), own);
+    const int centred = marker.x() - (area.left() + area.right() + 1) / 2;
+    const struct {
+      QPoint move;
+      bool besideOwn;  // may cover the selected marker as far as the usual place
+    } places[] = {
+        {{centred, own.top() - 1 - area.bottom()}, false},
+        {{centred, own.bottom() + 1 - area.top()}, false},
+        {{2 * marker.x() - area.left() - area.right(), 0}, true},
+    };
+    for (const auto& [move, besideOwn] : places) {
+      const QPoint moved = KeptInside(area, move);
+      const QRect r = area.translated(moved);
+      const bool clearOfOwn = besideOwn ? Overlap(r, own) <= ownCovered : !r.intersects(own);
+      const bool clearOfTexts =
+          std::none_of(axisTexts_.begin(), axisTexts_.end(),
+                       [&](const AxisText& t) { return r.intersects(KeptClear(t.ink)); });
+      if (clearOfOwn && clearOfTexts && clearOfMarkers(r)) {
+        shift = moved;
+        break;
+      }
+    }
+  }
   DrawLabelGroup(g, labels, shift, area.translated(shift));
 }
 
@@ -589,6 +675,10 @@ CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
 }
 
 QRect CurveRenderer::SelectedMarkerArea() const {
+  return SelectedMarkerSquare() & surfaces_.FrameDC.rect();
+}
+
+QRect CurveRenderer::SelectedMarkerSquare() const {
   const DrawWaves& waves = curve_.Waves;
   const BandInfo& band = waves.Bands.sInfo.Bands[waves.Bands.SelBand];
   const CurveGeometry& geo = waves.Geometry;
@@ -598,7 +688,7 @@ QRect CurveRenderer::SelectedMarkerArea() const {
   if (const QImage* img = draw_.Images().Image(kSelectedMarker + MarkerOffset(band)))
     area |= QRect(QPoint(x - 16, y - 16), img->size());
   // A pixel of margin for the edges smoothing may touch.
-  return area.adjusted(-1, -1, 1, 1) & surfaces_.FrameDC.rect();
+  return area.adjusted(-1, -1, 1, 1);
 }
 
 void CurveRenderer::DrawWaveFrame() {
@@ -701,7 +791,7 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
         {QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
          {xs + 15, y - 4}},
         {QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), {xs + 15, y + 8}}};
-    Labels(g, lines);
+    Labels(g, lines, {x, y});
     return;
   }
   std::pair<QString, QPoint> label;
@@ -711,7 +801,7 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
     label = {QStringLiteral("OFF"), {xs + 60, y - 25}};
   else
     label = {hz, {x - 15, y - 22}};
-  Labels(g, {&label, 1});
+  Labels(g, {&label, 1}, {x, y});
 }
 
 bool CurveRenderer::StampShown() const {

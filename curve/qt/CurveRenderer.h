@@ -112,8 +112,10 @@ class CurveRenderer : public CurveDrawing {
   LinesKey CurrentLinesKey() const;
   MarksKey CurrentMarksKey() const;
   bool StampShown() const;
-  // Where the selected marker is drawn in either blink phase.
+  // Where the selected marker is drawn in either blink phase, with a pixel
+  // of smoothing around it: the part in the picture, and the whole square.
   QRect SelectedMarkerArea() const;
+  QRect SelectedMarkerSquare() const;
   void DrawLines();
   QPolygonF RowPoints(std::span<const float> row) const;
   // Where a band's marker is drawn, and which image at which size (0:
@@ -139,9 +141,13 @@ class CurveRenderer : public CurveDrawing {
   };
   const LabelArt& LabelOf(const QString& text);
   QRect LabelArea(const QString& text, QPoint at);
-  // Labels that keep together, inside the picture and clear of the axis
-  // texts.
-  void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels);
+  // Labels that keep together, inside the picture, clear of the axis texts
+  // and, where the picture has room near the selected marker at `marker`,
+  // clear of the other bands' markers.
+  void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels, QPoint marker);
+  static QRect KeptClear(const QRect& r);
+  QPoint KeptInside(const QRect& area, QPoint shift) const;
+  std::vector<QRect> OtherMarkerZones() const;
   // The markers over `area` of the frame: the other bands' alone, or every
   // band's over the lines.
   QImage MarkersOver(const QRect& area, bool othersAlone);

@@ -82,6 +82,12 @@ struct PictureRig : test::QtApp {
       }
     return n;
   }
+  // Moves band b onto band onto's frequency in the table, without
+  // selecting it: out of the way of the labels of a band between them.
+  void Stack(int b, int onto) {
+    rig.gv().ParamTable.At(0, rig.Band(b).Addr).Freq = rig.Band(onto).Freq;
+    rig.curve.DrawPageWave(false);
+  }
   // Moves band b to a frequency and gain in the table and shows it selected.
   void Place(int b, float hz, int gain) {
     const BandInfo& band = rig.Band(b);
@@ -247,14 +253,16 @@ TEST(CurvePicture, RepeatedBlinksShowTheirKeptSquareAndEqualFramesDrawnAnew) {
 TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
   const CurveGeometry& g = p.Geo();
-  // Band 9 (10th) at 500 Hz: labels to the right of the marker.
-  p.Place(9, 500.0f, 250);
+  // Band 9 (10th) at 500 Hz, -6 dB, clear of the other markers on the
+  // 0 dB row: labels to the right of the marker.
+  p.Place(9, 500.0f, 190);
   int x =
       static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(9).Freq])));
-  int y = g.WaveZeroDbY;
+  int y = static_cast<int>(std::nearbyint(g.GainCodeToY(190)));
   EXPECT_GT(p.Bright(x + 17, y - 16, x + 60, y + 20, 150), 20);
   EXPECT_EQ(p.Bright(x - 60, y - 16, x - 17, y + 20, 150), 0);
-  // The last band near 20 kHz, 6 dB up: the same labels 70 pixels left.
+  // The last band near 20 kHz, 6 dB up, clear of them too: the same
+  // labels 70 pixels left.
   p.Place(14, 16000.0f, 310);
   x = static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(14).Freq])));
   y = static_cast<int>(std::nearbyint(g.GainCodeToY(310)));
@@ -311,6 +319,10 @@ double LegibleShare(const QImage& frame, GdiDraw& draw, const QString& text, int
 // phases of the marker.
 TEST(CurvePicture, LabelsStandOutOverTheMarkerAndTheLines) {
   PictureRig p(kBlockMic, 1000, 300);
+  // Bands 9 and 10, at and right of 1000 Hz, out of the way of band 8's
+  // labels there.
+  p.Stack(8, 6);
+  p.Stack(9, 10);
   const CurveGeometry& g = p.Geo();
   const ValueScales& scales = p.rig.gv().Scales;
   for (const bool phase : {false, true}) {
@@ -572,7 +584,8 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       {"equaliser band, bottom left", 0, 19.7f, kGainCodeMin},
       {"equaliser band, top right", 14, 20200.0f, kGainCodeMax},
       {"equaliser band, bottom right", 14, 20200.0f, kGainCodeMin},
-      {"equaliser band, middle", 7, 1000.0f, kGainCodeZero},
+      {"equaliser band, middle", 7, 1000.0f, 130},
+      {"equaliser band, 1000 Hz, 0 dB, among the markers", 7, 1000.0f, kGainCodeZero},
       {"equaliser band, 100 Hz, -24 dB", 3, 100.0f, kGainCodeMin},
       {"equaliser band, 707 Hz, -24 dB", 9, 707.0f, kGainCodeMin},
       {"equaliser band, 1000 Hz, -24 dB", 7, 1000.0f, kGainCodeMin},
@@ -607,7 +620,7 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       const std::vector<QPoint> axis = AxisTextPixels(p);
       ASSERT_GT(axis.size(), 200u);
       // The selected band's labels in both blink phases; centred: away from
-      // every edge and axis text, where they stay at their places.
+      // every edge, axis text and other marker, where they stay at their places.
       const auto check = [&](PictureRig& r, const char* name, bool centred) {
         const QImage& lines = r.widget->Renderer().Surfaces().LinesDC;
         for (const bool phase : {false, true}) {
@@ -616,7 +629,7 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
                                           << (flat ? ", flat skin" : ", skin"));
           r.ShowBlink(phase);
           std::optional<QPoint> shift;
-          for (const auto& [text, at, m, found] : SeenLabels(r, 120, 40)) {
+          for (const auto& [text, at, m, found] : SeenLabels(r, 130, 64)) {
             EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
             if (!found) continue;
             // An equaliser band's three lines move as one.
@@ -687,51 +700,146 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
   }
 }
 
-// Pictures where the selected band's labels stand over other bands'
-// markers, with the skin's markers: the Music page with every band at
-// -24 dB and band 12 moved to 15100 Hz (its labels left of it) at
-// 980 x 800; the factory table with band 15 selected at the smallest
-// window; every band at -22 dB with band 15 selected there; the Mic page as
-// it starts at 980 x 800, band 2 selected beside the high-pass.
+// A band moved beside the selected one: to the frequency and gain nearest
+// the selected marker's point moved by `by` pixels.
+struct Neighbour {
+  int band;
+  QPoint by;
+};
+
+// Where a label group stands from the selected marker: where its lines
+// are drawn (or as the edges and axis texts move it there), centred above
+// or below the marker, or on its other side (left of it, or right of it
+// near the right edge, where its labels start left of it).
+enum class Place { Usual, Above, Below, OtherSide };
+
+// A picture of the selected band's labels among other bands' markers, with
+// the skin's markers.
 struct MarkerCase {
-  const char* name;
-  int page;
-  QSize size;
-  std::optional<int> gain;  // of every band; none: as the factory table has it
-  int selected;
-  std::optional<float> hz;  // where the selected band is moved to
+  const char* name = nullptr;
+  int page = 0;
+  QSize size = {};
+  std::optional<int> gain = {};  // of every equaliser band; none: as the factory table has it
+  int selected = 0;
+  std::optional<float> hz = {};  // where the selected band is moved to
+  std::optional<int> selectedGain = {};
+  std::vector<Neighbour> neighbours = {};
+  Place place = Place::Usual;  // where its labels stand, when they are clear of the markers
   const char* file = nullptr;
 };
 
-const MarkerCase kMarkerCases[] = {
-    {"Music page at -24 dB, band 12 at 15100 Hz",
-     kBlockMusic,
-     {965, 445},
-     kGainCodeMin,
-     11,
-     15100.0f,
-     "curve_markers_under_labels_-24dB.png"},
-    {"Music page's factory table, band 15",
-     kBlockMusic,
-     {965, 165},
-     std::nullopt,
-     14,
-     {},
-     "curve_markers_under_labels_factory_smallest.png"},
-    {"Music page at -22 dB, band 15",
-     kBlockMusic,
-     {965, 165},
-     30,
-     14,
-     {},
-     "curve_markers_under_labels_-22dB_smallest.png"},
-    {"Mic page as it starts, band 2 beside the high-pass",
-     kBlockMic,
-     {965, 445},
-     std::nullopt,
-     1,
-     {},
-     "curve_markers_under_labels_mic_band2.png"},
+// Pictures whose labels at their usual places would stand over other bands'
+// markers, and where the picture has room for them elsewhere: the Music
+// page with every band at -24 dB and band 12 moved to 15100 Hz (its labels
+// left of it) at 980 x 800; the factory table with band 15 selected at the
+// smallest window; every band at -22 dB with band 15 selected there; the
+// Mic page as it starts, band 2 selected beside the high-pass at 980 x 800,
+// band 8 enlarged and band 1 at the smallest window; a band with other
+// markers on its right, above and below it; a band at +12 dB with a marker
+// on its right; and a band alone, whose labels stay at their places.
+const std::vector<MarkerCase> kRoomyCases = {
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_-24dB.png"},
+    {.name = "Music page's factory table, band 15",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .selected = 14,
+     .place = Place::Below,
+     .file = "curve_labels_off_markers_factory_smallest.png"},
+    {.name = "Music page at -22 dB, band 15",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .gain = 30,
+     .selected = 14,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_-22dB_smallest.png"},
+    {.name = "Mic page as it starts, band 2 beside the high-pass",
+     .page = kBlockMic,
+     .size = {965, 445},
+     .selected = 1,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_mic_band2.png"},
+    {.name = "Mic page as it starts, band 8, enlarged: room beside it",
+     .page = kBlockMic,
+     .size = {1385, 595},
+     .selected = 7,
+     .place = Place::Usual,
+     .file = "curve_labels_off_markers_mic_band8_enlarged.png"},
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz, enlarged",
+     .page = kBlockMusic,
+     .size = {1385, 595},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .place = Place::Above},
+    {.name = "Mic page as it starts, band 1, the smallest window",
+     .page = kBlockMic,
+     .size = {965, 165},
+     .selected = 0,
+     .place = Place::Above},
+    {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, markers right, above and below",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .hz = 1000.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {40, 0}}, {9, {0, -40}}, {10, {0, 40}}},
+     .place = Place::OtherSide,
+     .file = "curve_labels_off_markers_other_side.png"},
+    {.name = "Music page at -24 dB, band 5 at +12 dB, a marker on its right",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 4,
+     .selectedGain = kGainCodeMax,
+     .neighbours = {{5, {40, 0}}},
+     .place = Place::Below},
+    {.name = "Music page at -24 dB, band 8 alone at +6 dB",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .selectedGain = 310,
+     .place = Place::Usual},
+};
+
+// Pictures so crowded around the selected marker that no place near it is
+// clear of other bands' markers: its labels stand over them. The Music page
+// at -24 dB with band 12 at 15100 Hz as above, and another band's marker
+// above it, at 980 x 800; a band with markers under its labels and on every
+// side at 980 x 800; the factory table with band 15 selected and markers
+// below it at the smallest window.
+const std::vector<MarkerCase> kCrowdedCases = {
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz, a marker above it",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .neighbours = {{0, {0, -40}}},
+     .file = "curve_markers_under_labels_-24dB.png"},
+    {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, crowded",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .hz = 1000.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {32, 2}}, {9, {0, -40}}, {10, {0, 40}}, {6, {-40, 0}}},
+     .file = "curve_markers_under_labels_crowded.png"},
+    {.name = "Music page's factory table, band 15, markers below it",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .selected = 14,
+     .neighbours = {{0, {0, 40}}, {1, {40, 0}}},
+     .file = "curve_markers_under_labels_factory_smallest.png"},
 };
 
 // One of those pictures in one blink phase: with the selected band's
@@ -739,12 +847,13 @@ const MarkerCase kMarkerCases[] = {
 // band's marker shows.
 struct MarkerScene {
   PictureRig& p;
-  int selected;
+  const MarkerCase& c;
   QImage labelled;
   QImage bare;
   std::vector<SeenLabel> seen;
   QPoint shift;  // the group's move from the points its labels are drawn at
   std::vector<QImage> footprints;
+  int Selected() const { return c.selected; }
   // The band whose marker shows at a pixel, if any.
   std::optional<int> MarkerAt(QPoint f) const {
     for (std::size_t b = 0; b < footprints.size(); ++b)
@@ -759,23 +868,51 @@ struct MarkerScene {
   }
 };
 
-void ForEachMarkerScene(const std::function<void(const MarkerScene&)>& check) {
-  for (const MarkerCase& c : kMarkerCases) {
+// Where a band's marker is centred, in whole pixels.
+QPoint MarkerPoint(PictureRig& p, int b) {
+  const CurveGeometry& g = p.Geo();
+  const BandInfo& band = p.rig.Band(b);
+  const int x = static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(p.rig.gv().Scales, band))));
+  const int y = band.Kind == kKindEqBand
+                    ? static_cast<int>(std::nearbyint(g.GainCodeToY(band.Value)))
+                    : g.WaveZeroDbY;
+  return {x, y};
+}
+
+// The page of a case, its bands where the case puts them, the selected
+// band selected.
+void ShowCase(PictureRig& p, const MarkerCase& c) {
+  GlobalValue& gv = p.rig.gv();
+  const auto slot = [&](int b) -> ParamSlot& { return gv.ParamTable.At(0, p.rig.Band(b).Addr); };
+  for (int b = 0; b < p.rig.Count(); ++b)
+    if (p.rig.Band(b).Kind == kKindEqBand && c.gain) slot(b).Gain = *c.gain;
+  if (c.hz) slot(c.selected).Freq = gv.Scales.FreqToIndex(*c.hz);
+  if (c.selectedGain) slot(c.selected).Gain = *c.selectedGain;
+  p.rig.curve.DrawPageWave(false);
+  const QPoint at = MarkerPoint(p, c.selected);
+  for (const Neighbour& n : c.neighbours) {
+    ASSERT_EQ(p.rig.Band(n.band).Kind, kKindEqBand);
+    const QPoint to = at + n.by;
+    slot(n.band).Freq =
+        std::clamp(gv.Scales.FreqToIndex(p.Geo().XToFreq(to.x())), 1, kFreqIndexMax - 1);
+    slot(n.band).Gain = std::clamp(p.Geo().YToGainCode(to.y()), kGainCodeMin, kGainCodeMax);
+  }
+  p.rig.curve.DrawPageWave(false);
+  p.rig.curve.Editor.SelectBand(c.selected);
+  p.rig.link->pump.RunFor(5);
+}
+
+void ForEachMarkerScene(const std::vector<MarkerCase>& cases,
+                        const std::function<void(const MarkerScene&)>& check) {
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
     PictureRig p(c.page, c.size.width(), c.size.height());
-    GlobalValue& gv = p.rig.gv();
-    for (int b = 0; b < p.rig.Count(); ++b) {
-      const BandInfo& band = p.rig.Band(b);
-      if (band.Kind == kKindEqBand && c.gain) gv.ParamTable.At(0, band.Addr).Gain = *c.gain;
-    }
-    if (c.hz) gv.ParamTable.At(0, p.rig.Band(c.selected).Addr).Freq = gv.Scales.FreqToIndex(*c.hz);
-    p.rig.curve.DrawPageWave(false);
-    p.rig.curve.Editor.SelectBand(c.selected);
-    p.rig.link->pump.RunFor(5);
+    ShowCase(p, c);
     CurveRenderer& r = p.widget->Renderer();
     for (const bool phase : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (phase ? ", large" : ", small") << " marker");
+      SCOPED_TRACE(phase ? "large marker" : "small marker");
       p.ShowBlink(phase);
-      MarkerScene s{p, c.selected, p.Frame().copy(), {}, {}, {}, {}};
+      MarkerScene s{p, c, p.Frame().copy(), {}, {}, {}, {}};
       if (!phase && c.file) p.Save(c.file);
       r.LabelsShown = false;
       p.widget->Redraw();
@@ -784,8 +921,9 @@ void ForEachMarkerScene(const std::function<void(const MarkerScene&)>& check) {
       p.widget->Redraw();
       ASSERT_TRUE(p.Frame() == s.labelled);
       // The group's place, from the lines that show as plain label ink
-      // (letters over another marker take other colours).
-      s.seen = SeenLabels(p, 120, 40);
+      // (letters over another marker take other colours); a group moved
+      // off the markers stands within reach too.
+      s.seen = SeenLabels(p, 130, 64);
       std::optional<QPoint> shift;
       for (const SeenLabel& l : s.seen)
         if (l.found && !shift) shift = *l.found - l.at;
@@ -806,12 +944,97 @@ void ForEachMarkerScene(const std::function<void(const MarkerScene&)>& check) {
   }
 }
 
-// Where the selected band's labels stand over other bands' markers, every
-// such marker keeps its ring and its number: each pixel it covers shows
-// what the same picture shows without the labels, but where a letter
-// itself stands. In both blink phases, in the pictures above.
+// Where the picture has room, the selected band's labels stand clear of
+// every other band's marker, so each marker shows whole and can be aimed
+// at: no pixel of the labels' letters and rim lies on another band's
+// marker, nor within a clear pixel above or below it or a space (6 pixels)
+// beside it, and every pixel of every other marker shows what the picture
+// shows without the labels. The group moves as one, off the markers but
+// near its own, to the first clear place of: its usual place, centred
+// above the marker, centred below it, on its other side. Every letter and
+// its rim stays inside the picture, clear of the axis texts, and reads
+// over the curves, fills and grid. In both blink phases.
+TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
+  ForEachMarkerScene(kRoomyCases, [](const MarkerScene& s) {
+    PictureRig& p = s.p;
+    const QImage& frame = s.labelled;
+    const std::vector<QPoint> axis = AxisTextPixels(p);
+    QRect group;  // every pixel of the group's letters and rim
+    for (const auto& [text, at, m, found] : s.seen) {
+      ASSERT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in plain label ink";
+      QRect ink;
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x)
+          if (m.At(x, y) > 0) ink |= QRect(x, y, 1, 1);
+      const QRect rim = ink.translated(*found - m.origin).adjusted(-1, -1, 1, 1);
+      group |= rim;
+      EXPECT_TRUE(frame.rect().contains(rim))
+          << '"' << text.toStdString() << "\": its letters and rim span " << rim.left() << ".."
+          << rim.right() << " x " << rim.top() << ".." << rim.bottom();
+      const QRect keepClear = rim.adjusted(-6, -1, 6, 1);
+      const auto near = std::count_if(axis.begin(), axis.end(),
+                                      [&](const QPoint& a) { return keepClear.contains(a); });
+      EXPECT_EQ(near, 0) << '"' << text.toStdString() << "\" too near " << near
+                         << " axis text pixels";
+      EXPECT_GE(LegibleShare(frame, p.draw, text, found->x(), found->y(), 60), 0.98)
+          << '"' << text.toStdString() << "\" does not read";
+    }
+    const QRect keepClear = group.adjusted(-6, -1, 6, 1);
+    for (int b = 0; b < static_cast<int>(s.footprints.size()); ++b) {
+      if (b == s.Selected()) continue;
+      const QImage& marker = s.footprints[static_cast<std::size_t>(b)];
+      int on = 0;
+      int beside = 0;
+      int changed = 0;
+      QPoint first;
+      for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+          if (qAlpha(marker.pixel(x, y)) == 0) continue;
+          on += group.contains(x, y);
+          beside += keepClear.contains(x, y);
+          if (frame.pixel(x, y) != s.bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
+        }
+      EXPECT_EQ(on, 0) << "the labels (" << group.left() << ".." << group.right() << " x "
+                       << group.top() << ".." << group.bottom() << ") stand on " << on
+                       << " pixels of " << s.BandName(b) << "'s marker";
+      EXPECT_EQ(beside, 0) << "the labels come too near " << beside << " pixels of "
+                           << s.BandName(b) << "'s marker";
+      EXPECT_EQ(changed, 0) << s.BandName(b) << ": " << changed
+                            << " pixels of its marker changed by the labels, first at " << first.x()
+                            << ", " << first.y();
+    }
+    // The place taken: the first clear one.
+    const QPoint m = MarkerPoint(p, s.Selected());
+    const bool usualLeft = m.x() > p.Geo().WaveRightX - 80;
+    const bool spansRow = group.top() <= m.y() && m.y() <= group.bottom();
+    const bool spansColumn = group.left() <= m.x() && m.x() <= group.right();
+    switch (s.c.place) {
+      case Place::Usual:
+        EXPECT_EQ(s.shift, QPoint()) << "the labels left their places";
+        break;
+      case Place::Above:
+        EXPECT_TRUE(spansColumn && group.bottom() < m.y() - 19)
+            << "not above the marker at " << m.x() << ", " << m.y();
+        break;
+      case Place::Below:
+        EXPECT_TRUE(spansColumn && group.top() > m.y() + 20)
+            << "not below the marker at " << m.x() << ", " << m.y();
+        break;
+      case Place::OtherSide:
+        EXPECT_TRUE(spansRow && (usualLeft ? group.left() > m.x() : group.right() < m.x()))
+            << "not on the marker's other side at " << m.x() << ", " << m.y();
+        break;
+    }
+  });
+}
+
+// Where the selected band's labels stand over other bands' markers, as
+// no place near the selected marker is clear of them, every such marker
+// keeps its ring and its number: each pixel it covers shows what the same
+// picture shows without the labels, but where a letter itself stands. In
+// both blink phases, in the crowded pictures above.
 TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
-  ForEachMarkerScene([](const MarkerScene& s) {
+  ForEachMarkerScene(kCrowdedCases, [](const MarkerScene& s) {
     const QImage& labelled = s.labelled;
     // Every pixel a letter touches (2), and the pixels next to them (1).
     std::vector<std::vector<int>> near(static_cast<std::size_t>(labelled.height()),
@@ -836,7 +1059,7 @@ TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
     };
     int under = 0;
     for (int b = 0; b < static_cast<int>(s.footprints.size()); ++b) {
-      if (b == s.selected) continue;
+      if (b == s.Selected()) continue;
       const QImage& marker = s.footprints[static_cast<std::size_t>(b)];
       int shown = 0;
       int changed = 0;
@@ -875,11 +1098,11 @@ TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
 // ring, reads as part of the ring. Where a marker only smooths its edge,
 // no letter is held to it. Checked character by character, as the minus
 // sign of a gain on a marker's ring and the figures of a Q over a marker's
-// number, in the pictures above, in both blink phases.
+// number, in the crowded pictures above, in both blink phases.
 TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
   constexpr int kApart = 48;
   int checked = 0;
-  ForEachMarkerScene([&](const MarkerScene& s) {
+  ForEachMarkerScene(kCrowdedCases, [&](const MarkerScene& s) {
     // Every pixel a letter of the group touches.
     QImage letters(s.labelled.size(), QImage::Format_ARGB32);
     letters.fill(Qt::transparent);
@@ -893,7 +1116,7 @@ TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
     // How much of a pixel another band's marker covers, and which band's.
     const auto other = [&](QPoint f) -> std::pair<int, int> {
       const std::optional<int> b = s.MarkerAt(f);
-      if (!b || *b == s.selected) return {-1, 0};
+      if (!b || *b == s.Selected()) return {-1, 0};
       return {*b, qAlpha(s.footprints[static_cast<std::size_t>(*b)].pixel(f))};
     };
     constexpr QPoint kBeside[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
@@ -977,6 +1200,10 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
       {"high-pass at 1000 Hz", 15, 1000.0f, 0}, {"high-pass off", 15, 10.0f, 0},
   };
   PictureRig p(kBlockMic, 965, 445);
+  // Bands 9 and 10, at and right of 1000 Hz, out of the way of band 8's
+  // labels there.
+  p.Stack(8, 6);
+  p.Stack(9, 10);
   const auto luma = [&](int x, int y) {
     const QRgb c = p.Frame().pixel(x, y);
     return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
