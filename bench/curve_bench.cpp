@@ -133,12 +133,12 @@ void BM_SectionBaseline(benchmark::State& state) { Section(state, true); }
 // The Mic page's picture, offline, with the embedded skin.
 class PictureBench {
  public:
-  PictureBench(int w, int h) {
+  PictureBench(int w, int h, int selected = 7) {
     gv.InitParamTable();
     renderer.PictureBackground_Init(w, h);
     curve.Context.CurrentPage = kPageMic;
     curve.DrawPageWave(false);
-    curve.Editor.SelectBand(7);
+    curve.Editor.SelectBand(selected);
   }
 
   class StillClock : public Clock {
@@ -170,8 +170,10 @@ class PictureBench {
 
 // A full frame: the other bands' curves on the background copy, then the
 // selected band's fill and curve, the total, the markers and the labels.
-void CurveFrame(benchmark::State& state, int w, int h) {
-  auto bench = std::make_unique<PictureBench>(w, h);
+// With band 2 selected (1), its labels at their usual place would stand
+// over the high-pass's marker: the frame finds them another place.
+void CurveFrame(benchmark::State& state, int w, int h, int selected) {
+  auto bench = std::make_unique<PictureBench>(w, h, selected);
   for (auto _ : state) {
     bench->renderer.DrawOtherBandCurves();
     bench->renderer.DrawWaveFrame();
@@ -196,7 +198,10 @@ void CurveDragStep(benchmark::State& state, int w, int h) {
 void RegisterPictureBenchmarks() {
   for (const auto& [w, h] : {std::pair{1000, 300}, std::pair{1850, 600}}) {
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    benchmark::RegisterBenchmark(("BM_CurveFrame/" + size).c_str(), CurveFrame, w, h)
+    benchmark::RegisterBenchmark(("BM_CurveFrame/" + size).c_str(), CurveFrame, w, h, 7)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_CurveFrameLabelsBesideMarkers/" + size).c_str(), CurveFrame,
+                                 w, h, 1)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_CurveDragStep/" + size).c_str(), CurveDragStep, w, h)
         ->Unit(benchmark::kMicrosecond);

@@ -10,18 +10,19 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       pump_(parts.makePump(scheduler_)),
       notifier_(parts.notifier),
       usb_(parts.backend, scheduler_, settings_),
+      busy_(transferUi_),
+      notices_(notifier_, busy_),
       link_(std::make_unique<Communications>(*model_, scheduler_, *pump_,
-                                             parts.transport ? *parts.transport : usb_, notifier_,
+                                             parts.transport ? *parts.transport : usb_, notices_,
                                              linkUi_, settings_)),
       sender_(*link_, *model_),
       editSender_(parts.sender ? *parts.sender : sender_),
-      busy_(transferUi_),
-      history_(std::make_unique<UndoRedo>(*model_, scheduler_, editSender_, busy_, notifier_)),
+      history_(std::make_unique<UndoRedo>(*model_, scheduler_, editSender_, busy_, notices_)),
       undo_(parts.undo ? parts.undo : history_.get()),
       curve_(std::make_unique<CurveModule>(
           CurveServices{*model_, scheduler_, editSender_, *undo_, busy_})),
       edit_(std::make_unique<ParamEdit>(*model_, *undo_, editSender_)),
-      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notifier_, busy_,
+      transfers_(std::make_unique<BulkTransfers>(*model_, *link_, *pump_, notices_, busy_,
                                                  transferUi_, historyClear_)),
       supervision_(std::make_unique<LinkSupervision>(*link_, *transfers_, *model_, scheduler_,
                                                      busy_, transferUi_)),
@@ -30,9 +31,9 @@ ConsoleContext::ConsoleContext(const Parts& parts)
       userDataFolder_(parts.userDataFolder) {
   if (parts.dialogs) dialogsHub_.SetTarget(parts.dialogs);
   presets_ = std::make_unique<PresetFiles>(*model_, parts.files ? *parts.files : *ownFiles_,
-                                           dialogsHub_, notifier_, *history_);
+                                           dialogsHub_, notices_, *history_);
   presets_->SetSendLoadedFile([this] { return SendLoadedPreset(); });
-  copy_ = std::make_unique<SettingCopy>(*model_, editSender_, notifier_, busy_);
+  copy_ = std::make_unique<SettingCopy>(*model_, editSender_, notices_, busy_);
 }
 
 ConsoleContext::~ConsoleContext() = default;

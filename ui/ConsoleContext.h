@@ -53,6 +53,7 @@ class TransferUiRelay : public TransferUi {
  public:
   void SetTarget(TransferUi* target) { target_ = target ? target : &null_; }
   void SetConsoleEnabled(bool enabled) override { target_->SetConsoleEnabled(enabled); }
+  void SetProgressVisible(bool visible) override { target_->SetProgressVisible(visible); }
   void CloseRecordingMix() override { target_->CloseRecordingMix(); }
   void SetModeDisplay(int mode) override { target_->SetModeDisplay(mode); }
   void SetFaderCap(int fader, int maxValue) override { target_->SetFaderCap(fader, maxValue); }
@@ -129,7 +130,8 @@ class ConsoleContext {
   GlobalValue& Model() { return *model_; }
   Scheduler& Sched() { return scheduler_; }
   EventPump& Pump() { return *pump_; }
-  Notifier& Notices() { return notifier_; }
+  // Message boxes, with no progress bar under them.
+  Notifier& Notices() { return notices_; }
   USB_Comm& Usb() { return usb_; }
   Communications& Link() { return *link_; }
   CurveModule& Curve() { return *curve_; }
@@ -178,10 +180,11 @@ class ConsoleContext {
   USB_Comm usb_;
   LinkUiRelay linkUi_;
   TransferUiRelay transferUi_;
+  BusyState busy_;
+  BusyNotices notices_;
   std::unique_ptr<Communications> link_;
   CommParamSender sender_;
   ParamSender& editSender_;
-  BusyState busy_;
   std::unique_ptr<UndoRedo> history_;
   UndoPoints* undo_;
   std::unique_ptr<CurveModule> curve_;

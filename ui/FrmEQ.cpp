@@ -603,10 +603,11 @@ void FrmEQ::SetConsoleEnabled(bool enabled) {
   // whenever it closes (Escape as well as its close box) it locks the
   // installer levels, and its requests queue up with the transfer's.
   if (frmProgramManager_) frmProgramManager_->setEnabled(true);
-  // The progress bar stands over the bottom bar's middle while the console
-  // is busy.
-  ProgressBar1->setVisible(!enabled);
 }
+
+// The progress bar stands over the bottom bar's middle while the console
+// is busy.
+void FrmEQ::SetProgressVisible(bool visible) { ProgressBar1->setVisible(visible); }
 
 void FrmEQ::SetModeDisplay(int mode) { cmdPreShow->SetValue(mode); }
 

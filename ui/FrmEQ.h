@@ -108,6 +108,7 @@ class FrmEQ : public QWidget,
 
   // --- TransferUi ---------------------------------------------------------------
   void SetConsoleEnabled(bool enabled) override;
+  void SetProgressVisible(bool visible) override;
   void CloseRecordingMix() override;
   void SetModeDisplay(int mode) override;
   void SetFaderCap(int fader, int maxValue) override;

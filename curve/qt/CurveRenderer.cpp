@@ -130,14 +130,17 @@ void CurveRenderer::Text(QPainter& g, const QString& text, std::uint32_t colour,
 }
 
 // The labels stand where the marker's ring and glow, the 0 dB line and the
-// total's line are brightest: an opaque dark rim, every pixel that touches
-// a letter, keeps each letter apart from whatever lies under it, and every
-// row of the word is dark from its first letter to its last, so no line
-// runs through a word. A label's picture is drawn once per text.
+// total's line are brightest: an opaque dark rim keeps each letter apart
+// from whatever lies under it. It covers every pixel that touches a letter,
+// the insides of the letters and the gaps between them up to 8 pixels
+// wide, so no line runs through a word; it follows the outline of the
+// text, so what lies around and between the labels still shows. A label's
+// pictures are drawn once per text.
 const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
   if (const auto it = labels_.constFind(text); it != labels_.constEnd()) return *it;
-  // Room around the ink for the faintest edge pixels and the rim.
-  constexpr int kMargin = 4;
+  constexpr int kGap = 4;  // half the widest gap closed
+  // Room around the ink for closing the gaps and for the rim.
+  constexpr int kMargin = kGap + 2;
   const QRect room = draw_.TextInk(text, 12).adjusted(-kMargin, -kMargin, kMargin, kMargin);
   QImage letters(room.size(), QImage::Format_ARGB32_Premultiplied);
   letters.fill(Qt::transparent);
@@ -145,75 +148,344 @@ const CurveRenderer::LabelArt& CurveRenderer::LabelOf(const QString& text) {
     QPainter g(&letters);
     Text(g, text, kLabelText, static_cast<float>(-room.left()), static_cast<float>(-room.top()));
   }
-  QImage art(room.size(), QImage::Format_ARGB32_Premultiplied);
-  art.fill(Qt::transparent);
-  const auto ink = [&](int x, int y) {
-    return letters.valid(x, y) && qAlpha(letters.pixel(x, y)) > 0;
+  const int w = room.width();
+  const int h = room.height();
+  const auto at = [w](int x, int y) { return static_cast<std::size_t>(y * w + x); };
+  std::vector<char> ink(static_cast<std::size_t>(w * h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(letters.constScanLine(y));
+    for (int x = 0; x < w; ++x) ink[at(x, y)] = qAlpha(row[x]) > 0;
+  }
+  // The set pixels grown by a square of side 2r + 1 (set), or shrunk by it
+  // (!set), one axis at a time; nothing outside the room is set.
+  const auto grow = [&](const std::vector<char>& in, int r, bool set) {
+    const auto pass = [&](const std::vector<char>& from, int dx, int dy) {
+      std::vector<char> out(from.size());
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          bool v = !set;
+          for (int d = -r; d <= r && v != set; ++d) {
+            const int px = x + d * dx;
+            const int py = y + d * dy;
+            const bool on = px >= 0 && py >= 0 && px < w && py < h && from[at(px, py)];
+            if (on == set) v = set;
+          }
+          out[at(x, y)] = v;
+        }
+      return out;
+    };
+    return pass(pass(in, 1, 0), 0, 1);
   };
+  const std::vector<char> dark = grow(grow(grow(ink, kGap, true), kGap, false), 1, true);
+  QImage rim(room.size(), QImage::Format_ARGB32_Premultiplied);
+  rim.fill(Qt::transparent);
   QRect used;
-  for (int y = 0; y < art.height(); ++y) {
-    int first = art.width();
-    int last = -1;
-    for (int x = 0; x < art.width(); ++x) {
-      if (!ink(x, y)) continue;
-      first = std::min(first, x);
-      last = x;
-    }
-    for (int x = 0; x < art.width(); ++x) {
-      bool dark = x >= first && x <= last;
-      for (int dy = -1; dy <= 1 && !dark; ++dy)
-        for (int dx = -1; dx <= 1 && !dark; ++dx) dark = ink(x + dx, y + dy);
-      if (!dark) continue;
-      art.setPixel(x, y, Argb(kLabelRim).rgba());
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(rim.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      if (!dark[at(x, y)]) continue;
+      row[x] = kLabelRim;
       used |= QRect(x, y, 1, 1);
     }
   }
-  {
-    QPainter g(&art);
-    g.drawImage(0, 0, letters);
-  }
   if (labels_.size() > 256) labels_.clear();  // a band shows three texts at a time
-  return *labels_.insert(text, LabelArt{art.copy(used), room.topLeft() + used.topLeft()});
+  return *labels_.insert(
+      text, LabelArt{rim.copy(used), letters.copy(used), room.topLeft() + used.topLeft()});
 }
 
 QRect CurveRenderer::LabelArea(const QString& text, QPoint at) {
   const LabelArt& art = LabelOf(text);
-  return QRect(at + art.origin, art.image.size());
+  return QRect(at + art.origin, art.rim.size());
 }
 
-void CurveRenderer::Label(QPainter& g, const QString& text, QPoint at) {
-  const LabelArt& art = LabelOf(text);
-  g.drawImage(at + art.origin, art.image);
+namespace {
+
+// A letter pixel over a marker darker than this in luma (of 255 levels) is
+// white, else black: a letter stands at least about a fifth of the range
+// from the marker under it, black on every marker's fill but the darkest.
+constexpr int kLetterContrast = 48;
+// The plate of a line drawn dark on light: as light as the letters of the
+// other lines, so that it is their negative.
+constexpr int kLightPlate = qAlpha(CurveRenderer::kLabelText);
+
+int Luma(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c) + 500) / 1000; }
+
+// `ink` (0 or 255 on every channel) laid over `ground` at `share` of 255.
+QRgb Laid(QRgb ground, int ink, int share) {
+  const auto mix = [&](int c) { return (c * (255 - share) + ink * share + 127) / 255; };
+  return qRgb(mix(qRed(ground)), mix(qGreen(ground)), mix(qBlue(ground)));
 }
 
-// Labels placed as a group: moved up from the frequency axis's texts and
-// right of the gain axis's texts where a rim would come nearer to one than
-// a clear pixel above or below it, or a space beside it (a label and an
-// axis text on the same rows must not read as one word); and inward as one
-// where a letter or its rim would leave the picture (an edge comes first:
-// a letter cut off is lost, one beside an axis text is still read). Gains
-// stop at +12 dB, well below the picture's top.
-void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels) {
-  constexpr int kSpace = 6;
-  QRect area;
-  for (const auto& [text, at] : labels) area |= LabelArea(text, at);
-  QPoint shift;
-  const auto nearer = [&](const QRect& zone) { return area.translated(shift).intersects(zone); };
-  for (const AxisText& t : axisTexts_) {
-    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
-    if (t.frequency && nearer(zone))
-      shift.ry() = std::min(shift.y(), zone.top() - 1 - area.bottom());
+// One label line with other bands' markers under its plate, into the
+// group's plates and letters at `at`. The plate leaves every marker pixel
+// out. A letter pixel over a marker is black, laid over what the frame
+// shows there: a marker's number is white and its ring lighter than its
+// fill, so a black letter never reads as part of them. Where the marker is
+// too dark for black, the letter is white. A line is drawn dark on a light
+// plate, every pixel of its box that no marker touches, where a black
+// pixel its letters cover whole would meet the light line's own colours
+// beside a marker: its dark plate, or its light letters off the marker. So
+// a letter crossing a marker's edge keeps one colour, and a minus sign
+// lying along the top of a light ring stands apart from the ring below it
+// and from the plate above it. Such a line takes black over the smoothed
+// edge of a light ring, whose own colour the letter meets there; a light
+// line there takes what the frame shows.
+void LineOverMarkers(const QImage& rim, const QImage& ink, QPoint at, const QImage& markers,
+                     const QImage& under, QImage& plates, QImage& letters) {
+  const int w = rim.width();
+  const int h = rim.height();
+  const auto index = [w](int x, int y) { return static_cast<std::size_t>(y * w + x); };
+  const auto row = [&at](const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(at.y() + y)) + at.x();
+  };
+  const std::size_t n = index(0, h);
+  std::vector<int> share(n);  // of the letters at the pixel, of 255
+  std::vector<int> cover(n);  // of the markers at the pixel, of 255
+  std::vector<bool> plate(n);
+  std::vector<bool> blackOnLight(n);  // in a line drawn dark on light
+  std::vector<bool> blackOnDark(n);   // in a line drawn light on dark
+  for (int y = 0; y < h; ++y) {
+    const auto* rimRow = reinterpret_cast<const QRgb*>(rim.constScanLine(y));
+    const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+    const QRgb* markerRow = row(markers, y);
+    const QRgb* underRow = row(under, y);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = index(x, y);
+      share[i] = std::min(255, qAlpha(inkRow[x]) * 255 / qAlpha(CurveRenderer::kLabelText));
+      cover[i] = qAlpha(markerRow[x]);
+      plate[i] = qAlpha(rimRow[x]) > 0 && cover[i] == 0;
+      if (cover[i] == 0) continue;
+      blackOnDark[i] = Luma(underRow[x]) >= kLetterContrast;
+      // The markers are premultiplied: their own colour where they cover
+      // the pixel in part.
+      blackOnLight[i] =
+          cover[i] >= 128 ? blackOnDark[i] : Luma(markerRow[x]) * 255 / cover[i] >= kLetterContrast;
+    }
   }
+  bool dark = false;
+  for (int y = 0; y < h && !dark; ++y)
+    for (int x = 0; x < w && !dark; ++x) {
+      const std::size_t i = index(x, y);
+      if (share[i] < 224 || cover[i] == 0 || !blackOnLight[i]) continue;
+      for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+        const QPoint q = QPoint(x, y) + d;
+        if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+        const std::size_t j = index(q.x(), q.y());
+        dark |= cover[j] == 0 && (plate[j] || share[j] > 0);
+      }
+    }
+  const std::vector<bool>& black = dark ? blackOnLight : blackOnDark;
+  const QRgb light = qRgb(kLightPlate, kLightPlate, kLightPlate);
+  for (int y = 0; y < h; ++y) {
+    auto* platesRow = reinterpret_cast<QRgb*>(plates.scanLine(at.y() + y)) + at.x();
+    auto* lettersRow = reinterpret_cast<QRgb*>(letters.scanLine(at.y() + y)) + at.x();
+    const auto* inkRow = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+    const QRgb* underRow = row(under, y);
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = index(x, y);
+      if (cover[i] == 0 && dark) platesRow[x] = light;
+      if (plate[i] && !dark) platesRow[x] = CurveRenderer::kLabelRim;
+      if (share[i] == 0) continue;
+      if (cover[i] > 0)
+        lettersRow[x] = Laid(underRow[x], black[i] ? 0 : 255, share[i]);
+      else
+        lettersRow[x] = dark ? Laid(light, 0, share[i]) : inkRow[x];
+    }
+  }
+}
+
+}  // namespace
+
+// The markers over `area` as the frame draws them: the other bands' alone
+// (a null image where none lies there), or every band's over the lines, as
+// the frame shows them before the labels (a blink's frame holds the labels
+// of the frame before outside the selected marker's square).
+QImage CurveRenderer::MarkersOver(const QRect& area, bool othersAlone) {
+  // Drawn a whole number of pixels away from the frame: with room above
+  // and left for the largest marker (40 x 40 and its smoothed edge), so
+  // that their places stay positive and round alike.
+  constexpr int kRoom = 48;
+  const QPoint origin = area.topLeft() - QPoint(kRoom, kRoom);
+  QImage out;
+  QPainter m;
+  const BandList& bands = curve_.Waves.Bands;
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    const MarkerArt art = MarkerOf(b);
+    if ((othersAlone && b == bands.SelBand) ||
+        !QRectF(art.x, art.y, kRoom, kRoom).toAlignedRect().intersects(area))
+      continue;
+    if (out.isNull()) {
+      out = QImage(area.size() + QSize(kRoom, kRoom), QImage::Format_ARGB32_Premultiplied);
+      out.fill(Qt::transparent);
+      m.begin(&out);
+      if (!othersAlone) m.drawImage(QPoint(kRoom, kRoom), surfaces_.LinesDC, area);
+      m.setRenderHint(QPainter::Antialiasing, true);
+      m.translate(-origin);
+    }
+    Image(m, art.image, art.x, art.y, art.size, art.size);
+  }
+  if (out.isNull()) return othersAlone ? out : surfaces_.LinesDC.copy(area);
+  m.end();
+  return out.copy(QRect(QPoint(kRoom, kRoom), area.size()));
+}
+
+// A marker beside or under a label keeps its ring and its number: the
+// plate leaves out every pixel another band's marker touches, and only the
+// letters themselves stand over it, in colours that stand apart from it.
+// The selected band's own marker takes the plate, since its ring and glow
+// lie under the start of every label.
+void CurveRenderer::DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
+                                   QPoint shift, const QRect& area) {
+  const QImage others = MarkersOver(area, true);
+  const QImage under = others.isNull() ? QImage() : MarkersOver(area, false);
+  QImage plates(area.size(), QImage::Format_ARGB32_Premultiplied);
+  plates.fill(Qt::transparent);
+  QImage letters(area.size(), QImage::Format_ARGB32_Premultiplied);
+  letters.fill(Qt::transparent);
+  // A line touches a marker where one lies under its plate: the plate
+  // takes in every pixel beside a letter.
+  const auto touches = [&](const QImage& rim, QPoint at) {
+    for (int y = 0; y < rim.height() && !others.isNull(); ++y) {
+      const auto* rimRow = reinterpret_cast<const QRgb*>(rim.constScanLine(y));
+      const auto* markerRow = reinterpret_cast<const QRgb*>(others.constScanLine(at.y() + y));
+      for (int x = 0; x < rim.width(); ++x)
+        if (qAlpha(rimRow[x]) > 0 && qAlpha(markerRow[at.x() + x]) > 0) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<const LabelArt*, QPoint>> overMarkers;
+  {
+    QPainter p(&plates);
+    QPainter l(&letters);
+    for (const auto& [text, point] : labels) {
+      const LabelArt& art = LabelOf(text);
+      const QPoint at = point + shift + art.origin - area.topLeft();
+      if (touches(art.rim, at)) {
+        overMarkers.emplace_back(&art, at);
+        continue;
+      }
+      p.drawImage(at, art.rim);
+      l.drawImage(at, art.letters);
+    }
+  }
+  for (const auto& [art, at] : overMarkers)
+    LineOverMarkers(art->rim, art->letters, at, others, under, plates, letters);
+  g.drawImage(area.topLeft(), plates);
+  g.drawImage(area.topLeft(), letters);
+}
+
+// The pixels a label group keeps clear of around what it must not meet: a
+// clear pixel above and below, and a space beside (a label and an axis
+// text on the same rows must not read as one word).
+QRect CurveRenderer::KeptClear(const QRect& r) {
+  constexpr int kSpace = 6;
+  return r.adjusted(-kSpace, -1, kSpace, 1);
+}
+
+// A label group of `area` first moved by `shift`, then up from the
+// frequency axis's texts where it would come near one, and inward as one
+// where a letter or its rim would leave the picture (an edge comes first:
+// a letter cut off is lost, one beside an axis text is still read). The
+// top edge is reached: a band's record may hold more than the +12 dB edits
+// stop at (the factory table holds +15 dB), and the picture draws every
+// gain from +16 dB on its top row. The gain axis's texts end left of the
+// lowest frequency's labels at every size the window takes, so the usual
+// place never meets them; a place tried instead that does is not taken.
+QPoint CurveRenderer::KeptInside(const QRect& area, QPoint shift) const {
   for (const AxisText& t : axisTexts_) {
-    const QRect zone = t.ink.adjusted(-kSpace, -1, kSpace, 1);
-    if (!t.frequency && nearer(zone))
-      shift.rx() = std::max(shift.x(), zone.right() + 1 - area.left());
+    const QRect zone = KeptClear(t.ink);
+    if (t.frequency && area.translated(shift).intersects(zone))
+      shift.ry() = std::min(shift.y(), zone.top() - 1 - area.bottom());
   }
   const QRect picture = surfaces_.FrameDC.rect();
   if (area.right() + shift.x() > picture.right()) shift.rx() = picture.right() - area.right();
   if (area.left() + shift.x() < picture.left()) shift.rx() = picture.left() - area.left();
   if (area.bottom() + shift.y() > picture.bottom()) shift.ry() = picture.bottom() - area.bottom();
-  for (const auto& [text, at] : labels) Label(g, text, at + shift);
+  if (area.top() + shift.y() < picture.top()) shift.ry() = picture.top() - area.top();
+  return shift;
+}
+
+// Every pixel the other bands' markers may touch, their smoothed edges
+// included, with the margin a label group keeps from them.
+std::vector<QRect> CurveRenderer::OtherMarkerZones() const {
+  std::vector<QRect> zones;
+  const BandList& bands = curve_.Waves.Bands;
+  for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
+    if (b == bands.SelBand) continue;
+    const MarkerArt art = MarkerOf(b);
+    const QImage* image = draw_.Images().Image(art.image);
+    if (image == nullptr) continue;
+    const QSizeF size = art.size > 0 ? QSizeF(art.size, art.size) : QSizeF(image->size());
+    zones.push_back(KeptClear(QRectF(QPointF(art.x, art.y), size).toAlignedRect()));
+  }
+  return zones;
+}
+
+namespace {
+
+int Overlap(const QRect& a, const QRect& b) {
+  const QRect both = a & b;
+  return both.isEmpty() ? 0 : both.width() * both.height();
+}
+
+}  // namespace
+
+// Where the selected band's labels stand, as one group (their lines in
+// their order): at their usual place, the points they are drawn at as the
+// frequency texts and the edges move them. Where that place comes near
+// another band's marker, which must stay whole to be aimed at, the group
+// takes the first of these places near its own marker that keeps clear of
+// every other band's marker and of every axis text, each moved as the
+// usual place is:
+//   1. centred above the selected marker, a clear pixel over both its blink
+//      sizes;
+//   2. centred below it, likewise;
+//   3. on its other side: the usual place mirrored about the marker's
+//      column, on the same rows.
+// Above and below lie nearest the usual place (a move of about the
+// group's height up or down and half its width across), above first, where
+// a filter's label stands; the other side lies further (the group's width
+// and the marker's across). Above and below keep clear of the selected
+// marker too; the other side covers no more of it than the usual place
+// does. Where none is clear, the group stays at its usual place and its
+// letters stand over the markers in colours of their own
+// (DrawLabelGroup).
+void CurveRenderer::Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels,
+                           QPoint marker) {
+  QRect area;
+  for (const auto& [text, at] : labels) area |= LabelArea(text, at);
+  const std::vector<QRect> markers = OtherMarkerZones();
+  const auto clearOfMarkers = [&](const QRect& r) {
+    return std::none_of(markers.begin(), markers.end(),
+                        [&](const QRect& zone) { return r.intersects(zone); });
+  };
+  QPoint shift = KeptInside(area, {});
+  if (!clearOfMarkers(area.translated(shift))) {
+    const QRect own = SelectedMarkerSquare();
+    const int ownCovered = Overlap(area.translated(shift), own);
+    const int centred = marker.x() - (area.left() + area.right() + 1) / 2;
+    const struct {
+      QPoint move;
+      bool besideOwn;  // may cover the selected marker as far as the usual place
+    } places[] = {
+        {{centred, own.top() - 1 - area.bottom()}, false},
+        {{centred, own.bottom() + 1 - area.top()}, false},
+        {{2 * marker.x() - area.left() - area.right(), 0}, true},
+    };
+    for (const auto& [move, besideOwn] : places) {
+      const QPoint moved = KeptInside(area, move);
+      const QRect r = area.translated(moved);
+      const bool clearOfOwn = besideOwn ? Overlap(r, own) <= ownCovered : !r.intersects(own);
+      const bool clearOfTexts =
+          std::none_of(axisTexts_.begin(), axisTexts_.end(),
+                       [&](const AxisText& t) { return r.intersects(KeptClear(t.ink)); });
+      if (clearOfOwn && clearOfTexts && clearOfMarkers(r)) {
+        shift = moved;
+        break;
+      }
+    }
+  }
+  DrawLabelGroup(g, labels, shift, area.translated(shift));
 }
 
 std::vector<CurveRenderer::AxisText> CurveRenderer::AxisTexts() const {
@@ -383,7 +655,8 @@ void CurveRenderer::DrawLines() {
 }
 
 bool CurveRenderer::MarksKey::SameButPhase(const MarksKey& o) const {
-  if (lines != o.lines || locked != o.locked || stamp != o.stamp || bands.Count != o.bands.Count)
+  if (lines != o.lines || locked != o.locked || stamp != o.stamp || labels != o.labels ||
+      bands.Count != o.bands.Count)
     return false;
   const auto n = static_cast<std::size_t>(std::clamp<std::int32_t>(bands.Count, 0, kMaxBands));
   return std::equal(bands.Bands.begin(), bands.Bands.begin() + n, o.bands.Bands.begin());
@@ -396,11 +669,16 @@ CurveRenderer::MarksKey CurveRenderer::CurrentMarksKey() const {
   key.bands = bands.sInfo;
   key.locked = bands.PageLocked != kFalse;
   key.stamp = StampShown();
+  key.labels = LabelsShown;
   key.phase = curve_.Waves.Model().BlinkPhase;
   return key;
 }
 
 QRect CurveRenderer::SelectedMarkerArea() const {
+  return SelectedMarkerSquare() & surfaces_.FrameDC.rect();
+}
+
+QRect CurveRenderer::SelectedMarkerSquare() const {
   const DrawWaves& waves = curve_.Waves;
   const BandInfo& band = waves.Bands.sInfo.Bands[waves.Bands.SelBand];
   const CurveGeometry& geo = waves.Geometry;
@@ -410,7 +688,7 @@ QRect CurveRenderer::SelectedMarkerArea() const {
   if (const QImage* img = draw_.Images().Image(kSelectedMarker + MarkerOffset(band)))
     area |= QRect(QPoint(x - 16, y - 16), img->size());
   // A pixel of margin for the edges smoothing may touch.
-  return area.adjusted(-1, -1, 1, 1) & surfaces_.FrameDC.rect();
+  return area.adjusted(-1, -1, 1, 1);
 }
 
 void CurveRenderer::DrawWaveFrame() {
@@ -460,7 +738,7 @@ void CurveRenderer::DrawWaveFrame() {
       int x = 0;
       int y = 0;
       DrawMarkers(g, x, y);
-      if (!locked && hasSel) DrawLabels(g, x, y);
+      if (!locked && hasSel && LabelsShown) DrawLabels(g, x, y);
       DrawStamp(g);
     }
     if (square != nullptr) *square = {changed, surfaces_.FrameDC.copy(changed)};
@@ -468,34 +746,31 @@ void CurveRenderer::DrawWaveFrame() {
   if (present_) present_(changed);
 }
 
-void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
+CurveRenderer::MarkerArt CurveRenderer::MarkerOf(std::int32_t b) const {
   const DrawWaves& waves = curve_.Waves;
   const CurveGeometry& geo = waves.Geometry;
   const BandList& bands = waves.Bands;
-  const ValueScales& scales = waves.Model().Scales;
-  const bool locked = bands.PageLocked != kFalse;
+  const BandInfo& band = bands.sInfo.Bands[b];
+  const int y = band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
+  const float xf = geo.FreqToX(BandFreqHz(waves.Model().Scales, band));
+  const int k = MarkerOffset(band);
+  const int x = RoundInt(xf);
+  if (bands.PageLocked != kFalse || band.Bypass != kFalse || band.Inactive != kFalse)
+    return {kGreyMarker, xf - 6, static_cast<float>(y - 6), 0, {x, y}};
+  if (b != bands.SelBand) return {kMarker + k, xf - 8, static_cast<float>(y - 8), 0, {x, y}};
+  if (!waves.Model().BlinkPhase)
+    return {kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16), 0, {x, y}};
+  return {kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40, {x, y}};
+}
+
+void CurveRenderer::DrawMarkers(QPainter& g, int& selX, int& selY) {
+  const BandList& bands = curve_.Waves.Bands;
   for (std::int32_t b = 0; b < bands.sInfo.Count; ++b) {
-    const BandInfo& band = bands.sInfo.Bands[b];
-    const int y =
-        band.Kind == kKindEqBand ? RoundInt(geo.GainCodeToY(band.Value)) : geo.WaveZeroDbY;
-    const float xf = geo.FreqToX(BandFreqHz(scales, band));
-    const int k = MarkerOffset(band);
-    if (locked || band.Bypass != kFalse || band.Inactive != kFalse) {
-      Image(g, kGreyMarker, xf - 6, static_cast<float>(y - 6));
-    } else if (b == bands.SelBand) {
-      const int x = RoundInt(xf);
-      if (!waves.Model().BlinkPhase) {
-        Image(g, kSelectedMarker + k, static_cast<float>(x - 16), static_cast<float>(y - 16));
-      } else {
-        Image(g, kSelectedMarker + k, static_cast<float>(x - 19), static_cast<float>(y - 19), 40,
-              40);
-      }
-    } else {
-      Image(g, kMarker + k, xf - 8, static_cast<float>(y - 8));
-    }
+    const MarkerArt art = MarkerOf(b);
+    Image(g, art.image, art.x, art.y, art.size, art.size);
     if (b == bands.SelBand) {
-      selX = RoundInt(xf);
-      selY = y;
+      selX = art.centre.x();
+      selY = art.centre.y();
     }
   }
 }
@@ -516,7 +791,7 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
         {QString::fromStdString(ValueScales::GainCodeToText(s.Value)) + QStringLiteral("dB"),
          {xs + 15, y - 4}},
         {QString::fromStdString(scales.QIndexToText(q)) + QStringLiteral(" Q"), {xs + 15, y + 8}}};
-    Labels(g, lines);
+    Labels(g, lines, {x, y});
     return;
   }
   std::pair<QString, QPoint> label;
@@ -526,7 +801,7 @@ void CurveRenderer::DrawLabels(QPainter& g, int x, int y) {
     label = {QStringLiteral("OFF"), {xs + 60, y - 25}};
   else
     label = {hz, {x - 15, y - 22}};
-  Labels(g, {&label, 1});
+  Labels(g, {&label, 1}, {x, y});
 }
 
 bool CurveRenderer::StampShown() const {

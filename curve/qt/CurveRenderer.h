@@ -70,6 +70,9 @@ class CurveRenderer : public CurveDrawing {
   // The marker image offset k of a band.
   static int MarkerOffset(const BandInfo& band) { return ColourIndex(band); }
 
+  // False leaves the selected band's labels out of the frames: the picture
+  // under them, to hold one with labels against.
+  bool LabelsShown = true;
   std::array<std::uint32_t, kMaxBands> BandColors{};
   std::int32_t FrameCount = 0;
   // Times the selected band's and the total's lines were drawn anew: a
@@ -101,6 +104,7 @@ class CurveRenderer : public CurveDrawing {
     BandInfoList bands;
     bool locked = false;
     bool stamp = false;
+    bool labels = true;
     bool phase = false;
     bool SameButPhase(const MarksKey& o) const;
   };
@@ -108,26 +112,49 @@ class CurveRenderer : public CurveDrawing {
   LinesKey CurrentLinesKey() const;
   MarksKey CurrentMarksKey() const;
   bool StampShown() const;
-  // Where the selected marker is drawn in either blink phase.
+  // Where the selected marker is drawn in either blink phase, with a pixel
+  // of smoothing around it: the part in the picture, and the whole square.
   QRect SelectedMarkerArea() const;
+  QRect SelectedMarkerSquare() const;
   void DrawLines();
   QPolygonF RowPoints(std::span<const float> row) const;
+  // Where a band's marker is drawn, and which image at which size (0:
+  // the image's own).
+  struct MarkerArt {
+    int image = 0;
+    float x = 0;
+    float y = 0;
+    int size = 0;
+    QPoint centre;  // the band's point, in whole pixels
+  };
+  MarkerArt MarkerOf(std::int32_t b) const;
   void DrawMarkers(QPainter& g, int& selX, int& selY);
   void DrawLabels(QPainter& g, int x, int y);
   void DrawStamp(QPainter& g);
   void Text(QPainter& g, const QString& text, std::uint32_t colour, float x, float y);
-  // A label of the selected band, legible over markers, lines and fills:
-  // its text drawn at `at`, with its rim.
+  // A label of the selected band, legible over lines, fills and its own
+  // marker: its text drawn at `at`, and the dark rim around its letters.
   struct LabelArt {
-    QImage image;
-    QPoint origin;  // the image's top left, from the point the text is drawn at
+    QImage rim;
+    QImage letters;
+    QPoint origin;  // the images' top left, from the point the text is drawn at
   };
   const LabelArt& LabelOf(const QString& text);
   QRect LabelArea(const QString& text, QPoint at);
-  void Label(QPainter& g, const QString& text, QPoint at);
-  // Labels that keep together, inside the picture and clear of the axis
-  // texts.
-  void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels);
+  // Labels that keep together, inside the picture, clear of the axis texts
+  // and, where the picture has room near the selected marker at `marker`,
+  // clear of the other bands' markers.
+  void Labels(QPainter& g, std::span<const std::pair<QString, QPoint>> labels, QPoint marker);
+  static QRect KeptClear(const QRect& r);
+  QPoint KeptInside(const QRect& area, QPoint shift) const;
+  std::vector<QRect> OtherMarkerZones() const;
+  // The markers over `area` of the frame: the other bands' alone, or every
+  // band's over the lines.
+  QImage MarkersOver(const QRect& area, bool othersAlone);
+  // The labels' plates where no other band's marker shows, then their
+  // letters.
+  void DrawLabelGroup(QPainter& g, std::span<const std::pair<QString, QPoint>> labels, QPoint shift,
+                      const QRect& area);
   void Image(QPainter& g, int id, float x, float y, int w = 0, int h = 0);
   // The frequency and gain axes' texts and where they are drawn.
   struct AxisText {

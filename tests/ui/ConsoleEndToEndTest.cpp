@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -302,6 +303,112 @@ TEST(ConsoleEndToEnd, AProcessorSetAsideIsReadAgainWhenTheUserChoosesOnlineMode)
   EXPECT_EQ(w.windowTitle(), "Brelix_Series - Connected");
   EXPECT_EQ(rig->notifier.Messages().size(), 1u);
   EXPECT_TRUE(rig->Differences().empty());
+}
+
+// A transfer that ends with a message shows no waiting bar under it: the
+// bar is gone before the box opens, while the transfer still holds the
+// window, whichever message tells of the end (a mode the console does not
+// know, a page of the wrong size, a processor falling silent during the
+// read after connecting, a recall, or a preset's write or read back). The
+// bar stood there while the transfer ran, and is gone after it.
+TEST(ConsoleEndToEnd, NoWaitingBarStandsUnderTheMessageThatEndsATransfer) {
+  struct Case {
+    const char* name;
+    std::string_view message;
+    // Before the processor is found: what goes wrong in the first read.
+    std::function<void(ConsoleRig&)> arrange;
+    // Once it is read: the user's command whose transfer goes wrong.
+    std::function<void(ConsoleRig&)> act;
+  };
+  const auto silentAt = [](std::uint8_t command, int requests) {
+    return [command, requests](ConsoleRig& r) {
+      const int from = r.processor.RequestCount(command);
+      r.When([&r, command, from,
+              requests] { return r.processor.RequestCount(command) == from + requests; },
+             [&r] { r.processor.SetSilent(true); });
+    };
+  };
+  const auto recall = [](ConsoleRig& r) {
+    ChooseFromButton(r, r.W().cmdLoad, r.W().cmdLoadMenu, r.W().cmdModeLoad[2]);
+  };
+  const auto openPreset = [](ConsoleRig& r) {
+    r.files.files["/p/room.brelix"] = PresetFormat::Serialize(r.Gv().ParamTable);
+    r.dialogs.openAnswer = "/p/room.brelix";
+    ChooseFromBar(r, r.W().cmdFile, r.W().cmdOpen);
+  };
+  const Case cases[] = {
+      {"a mode the console does not know", BulkTransfers::kModeUnknownMessage,
+       [](ConsoleRig& r) { r.processor.SetCurrentMode(8); }, nullptr},
+      {"a page of the wrong size", BulkTransfers::kCountMessage,
+       [](ConsoleRig& r) { r.processor.SetShortPage(kBlockMic, 2); }, nullptr},
+      {"a common page of the wrong size", BulkTransfers::kCommonCountMessage,
+       [](ConsoleRig& r) { r.processor.SetShortPage(kBlockCommon, 2); }, nullptr},
+      {"silent during the read after connecting", Communications::kTimeoutMessage,
+       silentAt(BulkTransfers::kReadPage, 2), nullptr},
+      {"silent during a recall", Communications::kTimeoutMessage, nullptr,
+       [silentAt, recall](ConsoleRig& r) {
+         silentAt(BulkTransfers::kReadPage, 3)(r);
+         recall(r);
+       }},
+      {"silent during a preset's write", Communications::kTimeoutMessage, nullptr,
+       [silentAt, openPreset](ConsoleRig& r) {
+         silentAt(BulkTransfers::kWritePage, 2)(r);
+         openPreset(r);
+       }},
+      {"silent during a preset's read back", Communications::kTimeoutMessage, nullptr,
+       [silentAt, openPreset](ConsoleRig& r) {
+         silentAt(BulkTransfers::kReadWrittenPage, 1)(r);
+         openPreset(r);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = std::make_unique<ConsoleRig>();
+    FrmEQ& w = rig->W();
+    struct Box {
+      std::string text;
+      bool bar;
+      bool busy;
+    };
+    std::vector<Box> boxes;
+    bool boxOpen = false;
+    rig->notifier.onShow = [&](const MessageRequest& m) {
+      boxes.push_back({m.text, w.ProgressBar1->isVisible(), rig->ctx->Busy().Busy()});
+      boxOpen = true;
+      rig->pump->RunFor(1000);  // read by the user
+      boxOpen = false;
+    };
+    // The bar as the user sees it while a transfer runs and no box is open,
+    // before the message and after it.
+    int barShown = 0;
+    int barAfterTheMessage = 0;
+    rig->ctx->Sched().AddTimer(
+        5,
+        [&] {
+          if (!rig->ctx->Busy().Busy() || boxOpen) return;
+          const bool told = std::any_of(boxes.begin(), boxes.end(),
+                                        [&](const Box& b) { return b.text == c.message; });
+          (told ? barAfterTheMessage : barShown) += w.ProgressBar1->isVisible();
+        },
+        true);
+    if (c.arrange) c.arrange(*rig);
+    if (c.act) {
+      ASSERT_TRUE(rig->ConnectAndRead());
+      barShown = 0;
+      c.act(*rig);
+    }
+    rig->pump->RunFor(10'000);
+    const auto told =
+        std::find_if(boxes.begin(), boxes.end(), [&](const Box& b) { return b.text == c.message; });
+    ASSERT_NE(told, boxes.end()) << "no message telling of the end";
+    EXPECT_TRUE(told->busy) << "shown once the transfer was over";
+    EXPECT_FALSE(told->bar) << "the waiting bar stands under the message";
+    EXPECT_GT(barShown, 0) << "no waiting bar while the transfer ran";
+    EXPECT_EQ(barAfterTheMessage, 0) << "the waiting bar came back after the message";
+    EXPECT_FALSE(rig->ctx->Busy().Busy());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_TRUE(w.isEnabled());
+  }
 }
 
 // A user's session on every page: the processor ends up holding exactly

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "curve/qt/CurveWidget.h"
+#include "link/CommandFrame.h"
 #include "skin/GdiDraw.h"
 #include "skin/GlobalValueSkinView.h"
 #include "tests/curve/CurveRig.h"
@@ -80,6 +81,12 @@ struct PictureRig : test::QtApp {
         n += qRed(c) > v && qGreen(c) > v && qBlue(c) > v;
       }
     return n;
+  }
+  // Moves band b onto band onto's frequency in the table, without
+  // selecting it: out of the way of the labels of a band between them.
+  void Stack(int b, int onto) {
+    rig.gv().ParamTable.At(0, rig.Band(b).Addr).Freq = rig.Band(onto).Freq;
+    rig.curve.DrawPageWave(false);
   }
   // Moves band b to a frequency and gain in the table and shows it selected.
   void Place(int b, float hz, int gain) {
@@ -246,14 +253,16 @@ TEST(CurvePicture, RepeatedBlinksShowTheirKeptSquareAndEqualFramesDrawnAnew) {
 TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   PictureRig p(kBlockMic, 700, 300, FlatSkin());
   const CurveGeometry& g = p.Geo();
-  // Band 9 (10th) at 500 Hz: labels to the right of the marker.
-  p.Place(9, 500.0f, 250);
+  // Band 9 (10th) at 500 Hz, -6 dB, clear of the other markers on the
+  // 0 dB row: labels to the right of the marker.
+  p.Place(9, 500.0f, 190);
   int x =
       static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(9).Freq])));
-  int y = g.WaveZeroDbY;
+  int y = static_cast<int>(std::nearbyint(g.GainCodeToY(190)));
   EXPECT_GT(p.Bright(x + 17, y - 16, x + 60, y + 20, 150), 20);
   EXPECT_EQ(p.Bright(x - 60, y - 16, x - 17, y + 20, 150), 0);
-  // The last band near 20 kHz, 6 dB up: the same labels 70 pixels left.
+  // The last band near 20 kHz, 6 dB up, clear of them too: the same
+  // labels 70 pixels left.
   p.Place(14, 16000.0f, 310);
   x = static_cast<int>(std::nearbyint(g.FreqToX(p.rig.gv().Scales.FreqTable[p.rig.Band(14).Freq])));
   y = static_cast<int>(std::nearbyint(g.GainCodeToY(310)));
@@ -269,6 +278,8 @@ TEST(CurvePicture, LabelsShiftNearTheRightEdgeAndFiltersSayOff) {
   EXPECT_EQ(p.Bright(x + 17, y - 10, x + 60, y + 20, 150), 0);
 }
 
+double Luma(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
+
 // How well a label stands out where it is drawn: of its glyphs' solid
 // pixels that touch the ground around them, the share that is at least
 // minDiff brighter than the mean of the ground pixels touching them.
@@ -280,10 +291,7 @@ double LegibleShare(const QImage& frame, GdiDraw& draw, const QString& text, int
     QPainter g(&mask);
     draw.DrawSkinText(g, text, 0xFFFFFFFF, QString("%1,%2").arg(x).arg(y), 0, 12);
   }
-  const auto luma = [&](int px, int py) {
-    const QRgb c = frame.pixel(px, py);
-    return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
-  };
+  const auto luma = [&](int px, int py) { return Luma(frame.pixel(px, py)); };
   int edge = 0;
   int legible = 0;
   for (int py = 1; py < frame.height() - 1; ++py) {
@@ -311,6 +319,10 @@ double LegibleShare(const QImage& frame, GdiDraw& draw, const QString& text, int
 // phases of the marker.
 TEST(CurvePicture, LabelsStandOutOverTheMarkerAndTheLines) {
   PictureRig p(kBlockMic, 1000, 300);
+  // Bands 9 and 10, at and right of 1000 Hz, out of the way of band 8's
+  // labels there.
+  p.Stack(8, 6);
+  p.Stack(9, 10);
   const CurveGeometry& g = p.Geo();
   const ValueScales& scales = p.rig.gv().Scales;
   for (const bool phase : {false, true}) {
@@ -498,27 +510,95 @@ std::vector<QRect> MarkerSquares(PictureRig& p) {
   return out;
 }
 
-// Every label of the selected band keeps all its letters inside the
-// picture wherever the marker is: at both ends of the frequency range, in
-// the corners, at every picture size and in both blink phases. A label
-// near an edge moves inward, and its lines move together. Near the bottom
-// the labels meet the frequency axis's texts, near the left edge the gain
-// axis's: a clear pixel parts each label's rim from every axis text above
-// or below it and a space's width beside it (the group moves up from the
-// frequency texts), and every pixel of an axis text away from the markers
-// shows what the picture shows there without the labels. Over the skin's
-// pictures as over flat ones.
+// Where each band's marker shows in the frame: every pixel its image
+// touches where it is drawn, with how much of it the image covers, less
+// those of the markers drawn after it. With `drawn`, the markers are drawn
+// there too, in the same order.
+std::vector<QImage> MarkerFootprints(PictureRig& p, QImage* drawn = nullptr) {
+  const CurveGeometry& g = p.Geo();
+  const ValueScales& scales = p.rig.gv().Scales;
+  const int sel = p.rig.curve.Waves.Bands.SelBand;
+  std::vector<QImage> out;
+  for (int b = 0; b < p.rig.Count(); ++b) {
+    const BandInfo& band = p.rig.Band(b);
+    const float xf = g.FreqToX(BandFreqHz(scales, band));
+    const int y = band.Kind == kKindEqBand
+                      ? static_cast<int>(std::nearbyint(g.GainCodeToY(band.Value)))
+                      : g.WaveZeroDbY;
+    const int k = CurveRenderer::MarkerOffset(band);
+    const auto draw = [&](QImage& on) {
+      QPainter painter(&on);
+      painter.setRenderHint(QPainter::Antialiasing, true);
+      float angle = 0;
+      if (band.Bypass != kFalse) {
+        p.draw.DrawPNG(QString::number(CurveRenderer::kGreyMarker), painter, xf - 6,
+                       static_cast<float>(y - 6), angle);
+      } else if (b == sel) {
+        const auto x = static_cast<float>(std::nearbyint(xf));
+        const bool large = p.rig.gv().BlinkPhase;
+        p.draw.DrawPNG(QString::number(CurveRenderer::kSelectedMarker + k), painter,
+                       x - (large ? 19.0f : 16.0f), static_cast<float>(y) - (large ? 19.0f : 16.0f),
+                       angle, large ? 40 : 0, large ? 40 : 0);
+      } else {
+        p.draw.DrawPNG(QString::number(CurveRenderer::kMarker + k), painter, xf - 8,
+                       static_cast<float>(y - 8), angle);
+      }
+    };
+    QImage canvas(p.Frame().size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    draw(canvas);
+    if (drawn) draw(*drawn);
+    QImage footprint(canvas.size(), QImage::Format_ARGB32);
+    footprint.fill(Qt::transparent);
+    for (int py = 0; py < canvas.height(); ++py)
+      for (int px = 0; px < canvas.width(); ++px) {
+        if (qAlpha(canvas.pixel(px, py)) == 0) continue;
+        footprint.setPixel(px, py, qRgba(255, 255, 255, qAlpha(canvas.pixel(px, py))));
+        for (QImage& earlier : out) earlier.setPixel(px, py, 0);
+      }
+    out.push_back(std::move(footprint));
+  }
+  return out;
+}
+
+// The largest gain a band's record gets: the processor's pages are kept to
+// what a request frame carries, and a preset beyond it is refused. The
+// picture draws every gain of +16 dB or more on its top row.
+constexpr int kLargestGainCode = CommandFrame::kMaxWordValue;
+
+// Every label of the selected band keeps all its letters and their rim
+// inside the picture wherever the marker is: at both ends of the frequency
+// range, in the corners, for every gain a band's record can hold (above
+// +12 dB too, as the factory table of the Music page has it), at every
+// picture size and in both blink phases. A label near an edge moves
+// inward, and its lines move together. Near the bottom the labels meet the
+// frequency axis's texts, near the left edge the gain axis's: a clear pixel
+// parts each label's rim from every axis text above or below it and a
+// space's width beside it (the group moves up from the frequency texts),
+// and every pixel of an axis text away from the markers shows what the
+// picture shows there without the labels. Over the skin's pictures as over
+// flat ones.
 TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) {
   constexpr EdgeCase kCases[] = {
       {"equaliser band, top left", 0, 19.7f, kGainCodeMax},
       {"equaliser band, bottom left", 0, 19.7f, kGainCodeMin},
       {"equaliser band, top right", 14, 20200.0f, kGainCodeMax},
       {"equaliser band, bottom right", 14, 20200.0f, kGainCodeMin},
-      {"equaliser band, middle", 7, 1000.0f, kGainCodeZero},
+      {"equaliser band, middle", 7, 1000.0f, 130},
+      {"equaliser band, 1000 Hz, 0 dB, among the markers", 7, 1000.0f, kGainCodeZero},
       {"equaliser band, 100 Hz, -24 dB", 3, 100.0f, kGainCodeMin},
       {"equaliser band, 707 Hz, -24 dB", 9, 707.0f, kGainCodeMin},
       {"equaliser band, 1000 Hz, -24 dB", 7, 1000.0f, kGainCodeMin},
       {"equaliser band, 10000 Hz, -24 dB", 12, 10000.0f, kGainCodeMin},
+      {"equaliser band, 630 Hz, +15 dB", 7, 630.0f, 400},
+      {"equaliser band, 1000 Hz, +16 dB", 8, 1000.0f, 410},
+      {"equaliser band, 5040 Hz, +20 dB", 9, 5040.0f, 450},
+      {"equaliser band, top left, +20 dB", 0, 19.7f, 450},
+      {"equaliser band, top right, +20 dB", 14, 20200.0f, 450},
+      {"equaliser band, the largest gain", 7, 1000.0f, kLargestGainCode},
+      {"equaliser band, top left, the largest gain", 0, 19.7f, kLargestGainCode},
+      {"equaliser band, top right, the largest gain", 14, 20200.0f, kLargestGainCode},
+      {"equaliser band, bottom right, the smallest gain", 14, 20200.0f, 0},
       {"high-pass at the lowest frequency", 15, 19.7f, 0},
       {"high-pass at the highest frequency", 15, 20200.0f, 0},
       {"high-pass off", 15, 10.0f, 0},
@@ -527,63 +607,74 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
       {"low-pass at the highest frequency", 16, 20200.0f, 0},
       {"low-pass off", 16, 20220.0f, 0},
   };
-  // The picture at the smallest window, at 980 x 800 and enlarged.
-  const QSize kSizes[] = {{965, 165}, {965, 445}, {1385, 595}, {2585, 1045}};
+  // The picture at the smallest window (980 x 520), at window heights 560
+  // and 600, at 980 x 800 and enlarged.
+  const QSize kSizes[] = {{965, 165}, {965, 205},  {965, 245},
+                          {965, 445}, {1385, 595}, {2585, 1045}};
   for (const bool flat : {true, false}) {
     for (const QSize& size : kSizes) {
-      PictureRig p(kBlockMic, size.width(), size.height(),
-                   flat ? FlatSkin() : SkinImages::Source{});
+      const auto skin = [flat] { return flat ? FlatSkin() : SkinImages::Source{}; };
+      PictureRig p(kBlockMic, size.width(), size.height(), skin());
       ASSERT_EQ(p.rig.Band(15).Kind, kKindHighPass);
       ASSERT_EQ(p.rig.Band(16).Kind, kKindLowPass);
-      const QImage& lines = p.widget->Renderer().Surfaces().LinesDC;
       const std::vector<QPoint> axis = AxisTextPixels(p);
       ASSERT_GT(axis.size(), 200u);
-      for (const EdgeCase& c : kCases) {
-        p.Place(c.band, c.hz, c.gain);
+      // The selected band's labels in both blink phases; centred: away from
+      // every edge, axis text and other marker, where they stay at their places.
+      const auto check = [&](PictureRig& r, const char* name, bool centred) {
+        const QImage& lines = r.widget->Renderer().Surfaces().LinesDC;
         for (const bool phase : {false, true}) {
-          SCOPED_TRACE(testing::Message() << c.name << ", " << size.width() << " x "
-                                          << size.height() << (phase ? ", large" : ", small")
-                                          << " marker" << (flat ? ", flat skin" : ", skin"));
-          p.ShowBlink(phase);
+          SCOPED_TRACE(testing::Message() << name << ", " << size.width() << " x " << size.height()
+                                          << (phase ? ", large" : ", small") << " marker"
+                                          << (flat ? ", flat skin" : ", skin"));
+          r.ShowBlink(phase);
           std::optional<QPoint> shift;
-          for (const auto& [text, at, m, found] : SeenLabels(p, 120, 40)) {
+          for (const auto& [text, at, m, found] : SeenLabels(r, 130, 64)) {
             EXPECT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in the picture";
             if (!found) continue;
             // An equaliser band's three lines move as one.
             if (!shift) shift = *found - at;
             EXPECT_EQ(*found - at, *shift) << text.toStdString();
-            // The rim lies on the pixels around the letters; one more row
-            // above and below it stays clear, and a space (6 pixels) beside
-            // it, so that a label and an axis text on the same rows do not
-            // read as one word.
+            // The rim lies on the pixels around the letters, inside the
+            // picture too; one more row above and below it stays clear of
+            // the axis texts, and a space (6 pixels) beside it, so that a
+            // label and an axis text on the same rows do not read as one
+            // word.
             QRect ink;
             for (int y = 0; y < m.alpha.height(); ++y)
               for (int x = 0; x < m.alpha.width(); ++x)
                 if (m.At(x, y) > 0) ink |= QRect(x, y, 1, 1);
-            const QRect keepClear = ink.translated(*found - m.origin).adjusted(-7, -2, 7, 2);
+            const QRect rim = ink.translated(*found - m.origin).adjusted(-1, -1, 1, 1);
+            EXPECT_TRUE(r.Frame().rect().contains(rim))
+                << '"' << text.toStdString() << "\": its letters and rim span " << rim.left()
+                << ".." << rim.right() << " x " << rim.top() << ".." << rim.bottom();
+            const QRect keepClear = rim.adjusted(-6, -1, 6, 1);
             const auto near = std::count_if(axis.begin(), axis.end(),
                                             [&](const QPoint& a) { return keepClear.contains(a); });
             EXPECT_EQ(near, 0) << '"' << text.toStdString() << "\" at " << found->x() << ", "
-                               << found->y() << " (ink and rim " << keepClear.left() + 6 << ".."
-                               << keepClear.right() - 6 << " x " << keepClear.top() + 1 << ".."
-                               << keepClear.bottom() - 1 << ") too near " << near
-                               << " axis text pixels";
+                               << found->y() << " (ink and rim " << rim.left() << ".."
+                               << rim.right() << " x " << rim.top() << ".." << rim.bottom()
+                               << ") too near " << near << " axis text pixels";
           }
-          if (std::string(c.name) == "equaliser band, middle") {
+          if (centred) {
             EXPECT_EQ(shift, QPoint()) << "away from the edges a label stays where it is";
           }
-          const std::vector<QRect> markers = MarkerSquares(p);
+          const std::vector<QRect> markers = MarkerSquares(r);
           int changed = 0;
           QPoint first;
           for (const QPoint& a : axis) {
             if (std::any_of(markers.begin(), markers.end(),
-                            [&](const QRect& r) { return r.contains(a); }))
+                            [&](const QRect& sq) { return sq.contains(a); }))
               continue;
-            if (p.At(a.x(), a.y()) != lines.pixel(a) && changed++ == 0) first = a;
+            if (r.At(a.x(), a.y()) != lines.pixel(a) && changed++ == 0) first = a;
           }
           EXPECT_EQ(changed, 0) << "axis text pixels covered, first at " << first.x() << ", "
                                 << first.y();
         }
+      };
+      for (const EdgeCase& c : kCases) {
+        p.Place(c.band, c.hz, c.gain);
+        check(p, c.name, std::string(c.name) == "equaliser band, middle");
         const auto save = [&](QSize at, float hz, int gain, const char* name) {
           if (!flat && size == at && c.hz == hz && c.gain == gain) p.Save(name);
         };
@@ -592,9 +683,510 @@ TEST(CurvePicture, LabelsKeepEveryLetterInsideThePictureAndClearOfTheAxisTexts) 
         save({965, 445}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB.png");
         save({1385, 595}, 707.0f, kGainCodeMin, "curve_labels_707Hz_-24dB_enlarged.png");
         save({965, 165}, 20200.0f, kGainCodeMin, "curve_labels_20200Hz_-24dB_smallest.png");
+        save({965, 445}, 5040.0f, 450, "curve_labels_5040Hz_+20dB.png");
+        save({965, 165}, 20200.0f, kLargestGainCode,
+             "curve_labels_20200Hz_largest_gain_smallest.png");
       }
+      // The Music page as the factory table has it: band 8 at +15.0 dB.
+      PictureRig music(kBlockMusic, size.width(), size.height(), skin());
+      ASSERT_EQ(music.rig.Band(7).Value, 400);
+      music.rig.curve.Editor.SelectBand(7);
+      music.rig.link->pump.RunFor(5);
+      check(music, "the Music page's factory table, band 8 at +15.0 dB", false);
+      if (!flat && (size == QSize(965, 165) || size == QSize(965, 445)))
+        music.Save(size.height() == 165 ? "curve_music_factory_band8_smallest.png"
+                                        : "curve_music_factory_band8.png");
     }
   }
+}
+
+// A band moved beside the selected one: to the frequency and gain nearest
+// the selected marker's point moved by `by` pixels.
+struct Neighbour {
+  int band;
+  QPoint by;
+};
+
+// Where a label group stands from the selected marker: where its lines
+// are drawn (or as the edges and axis texts move it there), centred above
+// or below the marker, or on its other side (left of it, or right of it
+// near the right edge, where its labels start left of it).
+enum class Place { Usual, Above, Below, OtherSide };
+
+// A picture of the selected band's labels among other bands' markers, with
+// the skin's markers.
+struct MarkerCase {
+  const char* name = nullptr;
+  int page = 0;
+  QSize size = {};
+  std::optional<int> gain = {};  // of every equaliser band; none: as the factory table has it
+  int selected = 0;
+  std::optional<float> hz = {};  // where the selected band is moved to
+  std::optional<int> selectedGain = {};
+  std::vector<Neighbour> neighbours = {};
+  Place place = Place::Usual;  // where its labels stand, when they are clear of the markers
+  const char* file = nullptr;
+};
+
+// Pictures whose labels at their usual places would stand over other bands'
+// markers, and where the picture has room for them elsewhere: the Music
+// page with every band at -24 dB and band 12 moved to 15100 Hz (its labels
+// left of it) at 980 x 800; the factory table with band 15 selected at the
+// smallest window; every band at -22 dB with band 15 selected there; the
+// Mic page as it starts, band 2 selected beside the high-pass at 980 x 800,
+// band 8 enlarged and band 1 at the smallest window; a band with other
+// markers on its right, above and below it; a band at +12 dB with a marker
+// on its right; and a band alone, whose labels stay at their places.
+const std::vector<MarkerCase> kRoomyCases = {
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_-24dB.png"},
+    {.name = "Music page's factory table, band 15",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .selected = 14,
+     .place = Place::Below,
+     .file = "curve_labels_off_markers_factory_smallest.png"},
+    {.name = "Music page at -22 dB, band 15",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .gain = 30,
+     .selected = 14,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_-22dB_smallest.png"},
+    {.name = "Mic page as it starts, band 2 beside the high-pass",
+     .page = kBlockMic,
+     .size = {965, 445},
+     .selected = 1,
+     .place = Place::Above,
+     .file = "curve_labels_off_markers_mic_band2.png"},
+    {.name = "Mic page as it starts, band 8, enlarged: room beside it",
+     .page = kBlockMic,
+     .size = {1385, 595},
+     .selected = 7,
+     .place = Place::Usual,
+     .file = "curve_labels_off_markers_mic_band8_enlarged.png"},
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz, enlarged",
+     .page = kBlockMusic,
+     .size = {1385, 595},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .place = Place::Above},
+    {.name = "Mic page as it starts, band 1, the smallest window",
+     .page = kBlockMic,
+     .size = {965, 165},
+     .selected = 0,
+     .place = Place::Above},
+    {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, markers right, above and below",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .hz = 1000.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {40, 0}}, {9, {0, -40}}, {10, {0, 40}}},
+     .place = Place::OtherSide,
+     .file = "curve_labels_off_markers_other_side.png"},
+    {.name = "Music page at -24 dB, band 5 at +12 dB, a marker on its right",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 4,
+     .selectedGain = kGainCodeMax,
+     .neighbours = {{5, {40, 0}}},
+     .place = Place::Below},
+    {.name = "Music page at -24 dB, band 8 alone at +6 dB",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .selectedGain = 310,
+     .place = Place::Usual},
+};
+
+// Pictures so crowded around the selected marker that no place near it is
+// clear of other bands' markers: its labels stand over them. The Music page
+// at -24 dB with band 12 at 15100 Hz as above, and another band's marker
+// above it, at 980 x 800; a band with markers under its labels and on every
+// side at 980 x 800; the factory table with band 15 selected and markers
+// below it at the smallest window.
+const std::vector<MarkerCase> kCrowdedCases = {
+    {.name = "Music page at -24 dB, band 12 at 15100 Hz, a marker above it",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 11,
+     .hz = 15100.0f,
+     .neighbours = {{0, {0, -40}}},
+     .file = "curve_markers_under_labels_-24dB.png"},
+    {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, crowded",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 7,
+     .hz = 1000.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {32, 2}}, {9, {0, -40}}, {10, {0, 40}}, {6, {-40, 0}}},
+     .file = "curve_markers_under_labels_crowded.png"},
+    {.name = "Music page's factory table, band 15, markers below it",
+     .page = kBlockMusic,
+     .size = {965, 165},
+     .selected = 14,
+     .neighbours = {{0, {0, 40}}, {1, {40, 0}}},
+     .file = "curve_markers_under_labels_factory_smallest.png"},
+};
+
+// One of those pictures in one blink phase: with the selected band's
+// labels and without them, where the label group stands, and where each
+// band's marker shows.
+struct MarkerScene {
+  PictureRig& p;
+  const MarkerCase& c;
+  QImage labelled;
+  QImage bare;
+  std::vector<SeenLabel> seen;
+  QPoint shift;  // the group's move from the points its labels are drawn at
+  std::vector<QImage> footprints;
+  int Selected() const { return c.selected; }
+  // The band whose marker shows at a pixel, if any.
+  std::optional<int> MarkerAt(QPoint f) const {
+    for (std::size_t b = 0; b < footprints.size(); ++b)
+      if (qAlpha(footprints[b].pixel(f)) > 0) return static_cast<int>(b);
+    return std::nullopt;
+  }
+  std::string BandName(int b) const {
+    const int kind = p.rig.Band(b).Kind;
+    return kind == kKindHighPass  ? "the high-pass"
+           : kind == kKindLowPass ? "the low-pass"
+                                  : "band " + std::to_string(b + 1);
+  }
+};
+
+// Where a band's marker is centred, in whole pixels.
+QPoint MarkerPoint(PictureRig& p, int b) {
+  const CurveGeometry& g = p.Geo();
+  const BandInfo& band = p.rig.Band(b);
+  const int x = static_cast<int>(std::nearbyint(g.FreqToX(BandFreqHz(p.rig.gv().Scales, band))));
+  const int y = band.Kind == kKindEqBand
+                    ? static_cast<int>(std::nearbyint(g.GainCodeToY(band.Value)))
+                    : g.WaveZeroDbY;
+  return {x, y};
+}
+
+// The page of a case, its bands where the case puts them, the selected
+// band selected.
+void ShowCase(PictureRig& p, const MarkerCase& c) {
+  GlobalValue& gv = p.rig.gv();
+  const auto slot = [&](int b) -> ParamSlot& { return gv.ParamTable.At(0, p.rig.Band(b).Addr); };
+  for (int b = 0; b < p.rig.Count(); ++b)
+    if (p.rig.Band(b).Kind == kKindEqBand && c.gain) slot(b).Gain = *c.gain;
+  if (c.hz) slot(c.selected).Freq = gv.Scales.FreqToIndex(*c.hz);
+  if (c.selectedGain) slot(c.selected).Gain = *c.selectedGain;
+  p.rig.curve.DrawPageWave(false);
+  const QPoint at = MarkerPoint(p, c.selected);
+  for (const Neighbour& n : c.neighbours) {
+    ASSERT_EQ(p.rig.Band(n.band).Kind, kKindEqBand);
+    const QPoint to = at + n.by;
+    slot(n.band).Freq =
+        std::clamp(gv.Scales.FreqToIndex(p.Geo().XToFreq(to.x())), 1, kFreqIndexMax - 1);
+    slot(n.band).Gain = std::clamp(p.Geo().YToGainCode(to.y()), kGainCodeMin, kGainCodeMax);
+  }
+  p.rig.curve.DrawPageWave(false);
+  p.rig.curve.Editor.SelectBand(c.selected);
+  p.rig.link->pump.RunFor(5);
+}
+
+void ForEachMarkerScene(const std::vector<MarkerCase>& cases,
+                        const std::function<void(const MarkerScene&)>& check) {
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureRig p(c.page, c.size.width(), c.size.height());
+    ShowCase(p, c);
+    CurveRenderer& r = p.widget->Renderer();
+    for (const bool phase : {false, true}) {
+      SCOPED_TRACE(phase ? "large marker" : "small marker");
+      p.ShowBlink(phase);
+      MarkerScene s{p, c, p.Frame().copy(), {}, {}, {}, {}};
+      if (!phase && c.file) p.Save(c.file);
+      r.LabelsShown = false;
+      p.widget->Redraw();
+      s.bare = p.Frame().copy();
+      r.LabelsShown = true;
+      p.widget->Redraw();
+      ASSERT_TRUE(p.Frame() == s.labelled);
+      // The group's place, from the lines that show as plain label ink
+      // (letters over another marker take other colours); a group moved
+      // off the markers stands within reach too.
+      s.seen = SeenLabels(p, 130, 64);
+      std::optional<QPoint> shift;
+      for (const SeenLabel& l : s.seen)
+        if (l.found && !shift) shift = *l.found - l.at;
+      ASSERT_TRUE(shift) << "no label whole";
+      s.shift = *shift;
+      for (const auto& [text, at, m, found] : s.seen) {
+        if (found) {
+          EXPECT_EQ(*found - at, s.shift) << text.toStdString();
+        }
+      }
+      // The picture without labels is the lines and the markers, drawn where
+      // the footprints say.
+      QImage drawn = r.Surfaces().LinesDC.copy();
+      s.footprints = MarkerFootprints(p, &drawn);
+      ASSERT_TRUE(drawn == s.bare);
+      check(s);
+    }
+  }
+}
+
+// Where the picture has room, the selected band's labels stand clear of
+// every other band's marker, so each marker shows whole and can be aimed
+// at: no pixel of the labels' letters and rim lies on another band's
+// marker, nor within a clear pixel above or below it or a space (6 pixels)
+// beside it, and every pixel of every other marker shows what the picture
+// shows without the labels. The group moves as one, off the markers but
+// near its own, to the first clear place of: its usual place, centred
+// above the marker, centred below it, on its other side. Every letter and
+// its rim stays inside the picture, clear of the axis texts, and reads
+// over the curves, fills and grid. In both blink phases.
+TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
+  ForEachMarkerScene(kRoomyCases, [](const MarkerScene& s) {
+    PictureRig& p = s.p;
+    const QImage& frame = s.labelled;
+    const std::vector<QPoint> axis = AxisTextPixels(p);
+    QRect group;  // every pixel of the group's letters and rim
+    for (const auto& [text, at, m, found] : s.seen) {
+      ASSERT_TRUE(found) << '"' << text.toStdString() << "\" is not whole in plain label ink";
+      QRect ink;
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x)
+          if (m.At(x, y) > 0) ink |= QRect(x, y, 1, 1);
+      const QRect rim = ink.translated(*found - m.origin).adjusted(-1, -1, 1, 1);
+      group |= rim;
+      EXPECT_TRUE(frame.rect().contains(rim))
+          << '"' << text.toStdString() << "\": its letters and rim span " << rim.left() << ".."
+          << rim.right() << " x " << rim.top() << ".." << rim.bottom();
+      const QRect keepClear = rim.adjusted(-6, -1, 6, 1);
+      const auto near = std::count_if(axis.begin(), axis.end(),
+                                      [&](const QPoint& a) { return keepClear.contains(a); });
+      EXPECT_EQ(near, 0) << '"' << text.toStdString() << "\" too near " << near
+                         << " axis text pixels";
+      EXPECT_GE(LegibleShare(frame, p.draw, text, found->x(), found->y(), 60), 0.98)
+          << '"' << text.toStdString() << "\" does not read";
+    }
+    const QRect keepClear = group.adjusted(-6, -1, 6, 1);
+    for (int b = 0; b < static_cast<int>(s.footprints.size()); ++b) {
+      if (b == s.Selected()) continue;
+      const QImage& marker = s.footprints[static_cast<std::size_t>(b)];
+      int on = 0;
+      int beside = 0;
+      int changed = 0;
+      QPoint first;
+      for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+          if (qAlpha(marker.pixel(x, y)) == 0) continue;
+          on += group.contains(x, y);
+          beside += keepClear.contains(x, y);
+          if (frame.pixel(x, y) != s.bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
+        }
+      EXPECT_EQ(on, 0) << "the labels (" << group.left() << ".." << group.right() << " x "
+                       << group.top() << ".." << group.bottom() << ") stand on " << on
+                       << " pixels of " << s.BandName(b) << "'s marker";
+      EXPECT_EQ(beside, 0) << "the labels come too near " << beside << " pixels of "
+                           << s.BandName(b) << "'s marker";
+      EXPECT_EQ(changed, 0) << s.BandName(b) << ": " << changed
+                            << " pixels of its marker changed by the labels, first at " << first.x()
+                            << ", " << first.y();
+    }
+    // The place taken: the first clear one.
+    const QPoint m = MarkerPoint(p, s.Selected());
+    const bool usualLeft = m.x() > p.Geo().WaveRightX - 80;
+    const bool spansRow = group.top() <= m.y() && m.y() <= group.bottom();
+    const bool spansColumn = group.left() <= m.x() && m.x() <= group.right();
+    switch (s.c.place) {
+      case Place::Usual:
+        EXPECT_EQ(s.shift, QPoint()) << "the labels left their places";
+        break;
+      case Place::Above:
+        EXPECT_TRUE(spansColumn && group.bottom() < m.y() - 19)
+            << "not above the marker at " << m.x() << ", " << m.y();
+        break;
+      case Place::Below:
+        EXPECT_TRUE(spansColumn && group.top() > m.y() + 20)
+            << "not below the marker at " << m.x() << ", " << m.y();
+        break;
+      case Place::OtherSide:
+        EXPECT_TRUE(spansRow && (usualLeft ? group.left() > m.x() : group.right() < m.x()))
+            << "not on the marker's other side at " << m.x() << ", " << m.y();
+        break;
+    }
+  });
+}
+
+// Where the selected band's labels stand over other bands' markers, as
+// no place near the selected marker is clear of them, every such marker
+// keeps its ring and its number: each pixel it covers shows what the same
+// picture shows without the labels, but where a letter itself stands. In
+// both blink phases, in the crowded pictures above.
+TEST(CurvePicture, MarkersUnderTheLabelsKeepTheirRingAndNumber) {
+  ForEachMarkerScene(kCrowdedCases, [](const MarkerScene& s) {
+    const QImage& labelled = s.labelled;
+    // Every pixel a letter touches (2), and the pixels next to them (1).
+    std::vector<std::vector<int>> near(static_cast<std::size_t>(labelled.height()),
+                                       std::vector<int>(labelled.width(), 0));
+    const auto mark = [&](QPoint f, int v) {
+      if (!labelled.rect().contains(f)) return;
+      int& n = near[static_cast<std::size_t>(f.y())][static_cast<std::size_t>(f.x())];
+      n = std::max(n, v);
+    };
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          if (m.At(x, y) == 0) continue;
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) mark(f + QPoint(dx, dy), 1);
+          mark(f, 2);
+        }
+    }
+    const auto nearness = [&](int x, int y) {
+      return near[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+    };
+    int under = 0;
+    for (int b = 0; b < static_cast<int>(s.footprints.size()); ++b) {
+      if (b == s.Selected()) continue;
+      const QImage& marker = s.footprints[static_cast<std::size_t>(b)];
+      int shown = 0;
+      int changed = 0;
+      QPoint first;
+      for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+          if (qAlpha(marker.pixel(x, y)) == 0) continue;
+          ++shown;
+          under += nearness(x, y) > 0;
+          if (nearness(x, y) == 2) continue;
+          if (labelled.pixel(x, y) != s.bare.pixel(x, y) && changed++ == 0) first = QPoint(x, y);
+        }
+      ASSERT_GT(shown, 0) << s.BandName(b) << " shows no marker";
+      EXPECT_EQ(changed, 0) << s.BandName(b) << ": " << changed
+                            << " pixels of its marker changed by the labels, first at " << first.x()
+                            << ", " << first.y();
+    }
+    EXPECT_GT(under, 20) << "no marker under the labels' letters";
+  });
+}
+
+// Where a letter of the selected band's labels stands on or beside another
+// band's marker, it stands apart from what lies under and beside it, so
+// that the value reads whole: by at least 48 levels of luma (of 255, about
+// a fifth of the range; the grid lines read plainly at about 30 from the
+// background) at its whole strength, and by its share where it covers a
+// pixel in part. Each pixel that a character covers at least half of
+// stands so far from the marker pixel under it, where the marker covers
+// that more than half (in the same picture without labels). Each pixel it
+// covers whole (7/8, as the letter searches here take it) stands so far
+// from every pixel beside it that no letter touches, where the marker
+// covers that more than half and where no marker touches it (the label's
+// own plate); and where the plate lies on one side of it and the marker on
+// the other, at least half as far from the marker pixel as the plate
+// does: a minus sign lying along a light ring, nearly as light as the
+// ring, reads as part of the ring. Where a marker only smooths its edge,
+// no letter is held to it. Checked character by character, as the minus
+// sign of a gain on a marker's ring and the figures of a Q over a marker's
+// number, in the crowded pictures above, in both blink phases.
+TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
+  constexpr int kApart = 48;
+  int checked = 0;
+  ForEachMarkerScene(kCrowdedCases, [&](const MarkerScene& s) {
+    // Every pixel a letter of the group touches.
+    QImage letters(s.labelled.size(), QImage::Format_ARGB32);
+    letters.fill(Qt::transparent);
+    for (const auto& [text, at, m, found] : s.seen)
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          if (m.At(x, y) > 0 && letters.rect().contains(f)) letters.setPixel(f, 0xFFFFFFFFu);
+        }
+    const auto letter = [&](QPoint f) { return qAlpha(letters.pixel(f)) > 0; };
+    // How much of a pixel another band's marker covers, and which band's.
+    const auto other = [&](QPoint f) -> std::pair<int, int> {
+      const std::optional<int> b = s.MarkerAt(f);
+      if (!b || *b == s.Selected()) return {-1, 0};
+      return {*b, qAlpha(s.footprints[static_cast<std::size_t>(*b)].pixel(f))};
+    };
+    constexpr QPoint kBeside[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) continue;
+        // The character alone where the text draws it: the value font's
+        // characters all take one width.
+        QString alone(text.size(), QLatin1Char(' '));
+        alone[i] = text[i];
+        const LetterMask character = MaskOf(s.p.draw, alone);
+        int pixels = 0;
+        int blended = 0;
+        std::string first;
+        for (int y = 0; y < character.alpha.height(); ++y)
+          for (int x = 0; x < character.alpha.width(); ++x) {
+            const int share = character.At(x, y);
+            if (share < 128) continue;
+            ASSERT_GE(m.At(x, y), share) << "the character drawn alone is not the text's";
+            const QPoint f = QPoint(x, y) - character.origin + at + s.shift;
+            const QRect inside = s.labelled.rect().adjusted(1, 1, -1, -1);
+            if (!inside.contains(f)) continue;
+            int band = other(f).first;
+            for (const QPoint d : kBeside)
+              if (band < 0) band = other(f + d).first;
+            if (band < 0) continue;
+            ++pixels;
+            const double ink = Luma(s.labelled.pixel(f));
+            const auto apart = [&](QPoint g, double need, const std::string& where) {
+              const double ground = Luma((g == f ? s.bare : s.labelled).pixel(g));
+              if (std::abs(ink - ground) >= need) return;
+              if (blended++ > 0) return;
+              first = std::string(", first at ") + std::to_string(f.x()) + ", " +
+                      std::to_string(f.y()) + " (covered " + std::to_string(share) +
+                      "/255): luma " + std::to_string(static_cast<int>(ink)) + " against " +
+                      std::to_string(static_cast<int>(ground)) + " " + where + " at " +
+                      std::to_string(g.x()) + ", " + std::to_string(g.y()) + ", " +
+                      s.BandName(band) + "'s marker";
+            };
+            const double strength = kApart * share / 255.0;
+            if (other(f).second >= 128) apart(f, strength, "of the marker under it");
+            for (const QPoint d : kBeside) {
+              const QPoint g = f + d;
+              if (share < 224 || letter(g)) continue;
+              const int cover = other(g).second;
+              if (cover == 0) apart(g, strength, "of the plate beside it");
+              if (cover < 128) continue;
+              // With the plate on the letter's other side: the marker
+              // pixel stands at least half as far from the letter as from
+              // the plate, or the two read as one shape on the plate.
+              const QPoint r = f - d;
+              if (letter(r) || other(r).first >= 0) {
+                apart(g, strength, "of the marker beside it");
+                continue;
+              }
+              const double plate = Luma(s.labelled.pixel(r));
+              apart(g, std::max(strength, std::abs(Luma(s.labelled.pixel(g)) - plate) / 2),
+                    "of the marker beside it, with the plate on the other side at luma " +
+                        std::to_string(static_cast<int>(plate)) + ",");
+            }
+          }
+        checked += pixels;
+        EXPECT_EQ(blended, 0) << '"' << text.toStdString() << "\": its '"
+                              << QString(text[i]).toStdString() << "' blends into what lies under"
+                              << " or beside it " << blended << " times" << first;
+      }
+    }
+  });
+  // Letters stand on or beside markers in these pictures.
+  EXPECT_GT(checked, 100);
 }
 
 // In either blink phase every label stands apart from the marker's ring,
@@ -608,6 +1200,10 @@ TEST(CurvePicture, EveryLetterBorderedByDarkPixelsOverTheRingAndTheLines) {
       {"high-pass at 1000 Hz", 15, 1000.0f, 0}, {"high-pass off", 15, 10.0f, 0},
   };
   PictureRig p(kBlockMic, 965, 445);
+  // Bands 9 and 10, at and right of 1000 Hz, out of the way of band 8's
+  // labels there.
+  p.Stack(8, 6);
+  p.Stack(9, 10);
   const auto luma = [&](int x, int y) {
     const QRgb c = p.Frame().pixel(x, y);
     return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c);
