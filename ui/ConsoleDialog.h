@@ -42,9 +42,6 @@ class ConsoleDialog : public QDialog {
   // True from the moment the dialog starts to unload: handlers still on
   // the stack end without touching it.
   bool Unloading() const { return unloading_; }
-  // One of the dialog's handlers (or its modal loop, or its unload) runs.
-  bool HandlerRunning() const { return handlers_ > 0; }
-  bool PressHeld() const { return pressHeld_; }
 
   void done(int result) override;
   int exec() override;
