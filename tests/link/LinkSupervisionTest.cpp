@@ -89,6 +89,43 @@ TEST_F(LinkSupervisionTest, ALastWordHeldForAnOwedReplyGoesOutWhenTheLinkIsLost)
   EXPECT_FALSE(link().DeviceOnline);
 }
 
+// Offline mode chosen while a request waits for a reply still owed to a
+// last word: nothing is owed any more, so the request goes out at once,
+// tried once as the link is down, and its wait ends at its time-out.
+TEST_F(LinkSupervisionTest, OfflineModeChosenWhileARequestWaitsForAnOwedReplyLetsItGo) {
+  using Once = Communications::Delivery;
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  ASSERT_TRUE(link().DeviceOnline);
+  ASSERT_FALSE(h_->busy.Busy());
+  processor().SetLatencyMs(700);
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  const std::size_t framesBefore = processor().ReceivedFrames().size();
+  std::int64_t offlineAt = -1;
+  std::size_t framesAtOffline = 0;
+  const Scheduler::TimerId offline = h_->scheduler.AddTimer(
+      50,
+      [&] {
+        h_->scheduler.SetEnabled(offline, false);
+        h_->supervision.SetOfflineMode(true);
+        offlineAt = Now();
+        framesAtOffline = processor().ReceivedFrames().size();
+      },
+      true);
+  // Ends the wait should nothing else end it.
+  const Scheduler::TimerId guard = h_->scheduler.AddTimer(
+      20000, [&] { link().AppClosing = true; }, true);
+  EXPECT_FALSE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(offline);
+  h_->scheduler.RemoveTimer(guard);
+  ASSERT_GE(offlineAt, 0);
+  EXPECT_EQ(framesAtOffline, framesBefore + 1);
+  EXPECT_EQ(Now(), offlineAt + Communications::kReplyTimeoutMs);
+  EXPECT_FALSE(link().AppClosing);
+  EXPECT_FALSE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
 TEST_F(LinkSupervisionTest, AnsweringProcessorGetsOneKeepAlivePerSecondAndStaysOnline) {
   processor().SetLatencyMs(0);
   h_->ConnectByTick();

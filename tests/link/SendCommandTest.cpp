@@ -408,6 +408,28 @@ TEST_F(SendCommandTest, AnOwedReplyThatNeverComesHoldsTheNextRequestForABoundedT
   EXPECT_EQ(sentAt, eighthAt + Communications::kOwedReplyMs + Communications::kOwedMarginMs);
   EXPECT_EQ(Reply(), (Bytes{9, 4}));
   EXPECT_EQ(link().Resends(), 8);
+
+  // A hold that is over leaves no deadline behind: a last word given up,
+  // whose late reply then comes, and a request answered on its second copy
+  // hold the request after them only as long as that answer took.
+  processor().SetLatencyMs(700);
+  const std::int64_t lastWordAt = Now();
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  processor().SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+  lose = 1;
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(11, 4, 256));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, lastWordAt + 700);
+  EXPECT_EQ(Reply(), processor().PageData(4, 1));
+  const std::int64_t pageAt = sentAt;
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, pageAt + 2 * Communications::kReplyTimeoutMs +
+                        SimulatedProcessor::kDefaultLatencyMs + Communications::kOwedMarginMs);
+  EXPECT_LT(sentAt, lastWordAt + Communications::kOwedReplyMs);
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
