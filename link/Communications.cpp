@@ -192,7 +192,13 @@ void Communications::Dispatch() {
 
 void Communications::SetOnWire(Request* request) {
   onWire_ = request;
-  transport_.SetReplyAwaited(request != nullptr);
+  FollowReplyAwaited();
+}
+
+void Communications::FollowReplyAwaited() {
+  // A request held for an owed reply goes out as soon as that reply is read.
+  const bool held = owedReplies_ > 0 && !queue_.empty();
+  transport_.SetReplyAwaited(onWire_ != nullptr || held);
 }
 
 bool Communications::AwaitingOwedReplies() {
@@ -207,6 +213,7 @@ bool Communications::AwaitingOwedReplies() {
     scheduler_.SetInterval(owedTimer_, static_cast<int>(owedUntilMs_ - now));
     scheduler_.SetEnabled(owedTimer_, true);
   }
+  FollowReplyAwaited();
   return true;
 }
 
@@ -220,7 +227,9 @@ void Communications::Owe(int replies, std::int64_t untilMs) {
 
 void Communications::ForgetOwedReplies() {
   owedReplies_ = 0;
+  owedUntilMs_ = 0;
   scheduler_.SetEnabled(owedTimer_, false);
+  FollowReplyAwaited();
 }
 
 void Communications::Transmit(Request& request) {
@@ -311,12 +320,14 @@ void Communications::SetOfflineMode(bool on, bool setAside) {
   offlineMode_ = on;
   setAside_ = on && setAside;
   // Nothing is sent: a request waiting on the processor fails at its
-  // time-out, the link being down.
+  // time-out, the link being down. One held for an owed reply is held no
+  // longer, and goes out as it would behind a request on the wire.
   if (on) {
     DeviceOnline = false;
     ForgetOwedReplies();
   }
   ui_.ShowLinkState(DeviceOnline, offlineMode_);
+  if (on) Dispatch();
 }
 
 void Communications::AbandonReplies() {
@@ -376,7 +387,7 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
     // A reply owed to a frame that went out before: dropped, and once none
     // is owed any more the next request goes out.
     if (owedReplies_ > 0 && --owedReplies_ == 0) {
-      scheduler_.SetEnabled(owedTimer_, false);
+      ForgetOwedReplies();
       dispatchAfterParse_ = true;
     }
     return;

@@ -212,6 +212,9 @@ class Communications : private ReplyParser::Events {
   // timer sends it when the wait is over); false once nothing is owed.
   bool AwaitingOwedReplies();
   void ForgetOwedReplies();
+  // Tells the transport whether a reply is due: the one to the request on
+  // the wire, or one owed that holds the next request.
+  void FollowReplyAwaited();
   // The request ends, but its frame is out: the orphan holds the wire until
   // that reply or a time-out.
   void Orphan(const Request& request);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/SupervisedLinkHarness.h"
@@ -57,6 +58,72 @@ TEST_F(LinkSupervisionTest, OfflineModeSendsNothingAndKeepsTheCountersAtZero) {
   EXPECT_EQ(h_->supervision.SearchTicks, 0);
   EXPECT_EQ(h_->supervision.SyncSendTicks, 0);
   EXPECT_EQ(link().SyncMissTicks, 0);
+}
+
+// A lost link owes nothing: a last word held behind the reply still owed
+// to the one before it goes out as soon as the keep-alives find the
+// processor gone, not when that reply could no longer have come.
+TEST_F(LinkSupervisionTest, ALastWordHeldForAnOwedReplyGoesOutWhenTheLinkIsLost) {
+  using Once = Communications::Delivery;
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  ASSERT_TRUE(link().DeviceOnline);
+  ASSERT_FALSE(h_->busy.Busy());
+  processor().SetSilent(true);
+  h_->pump.RunFor(3000);
+  std::int64_t lostAt = -1;
+  std::vector<std::pair<int, int>> locksAtTheMessage;
+  h_->notifier.onShow = [&](const MessageRequest&) {
+    lostAt = Now();
+    locksAtTheMessage = processor().PasswordRequests();
+  };
+  const std::int64_t firstLockAt = Now();
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  EXPECT_FALSE(link().SendCommand(8, 2, 2, std::nullopt, Once::Once));
+  ASSERT_EQ(h_->notifier.Messages().size(), 1u);
+  EXPECT_EQ(h_->notifier.Messages()[0].text, Communications::kTimeoutMessage);
+  // Lost while the first lock's reply was still owed.
+  ASSERT_LT(lostAt, firstLockAt + Communications::kOwedReplyMs);
+  EXPECT_EQ(locksAtTheMessage, (std::vector<std::pair<int, int>>{{0, 2}, {2, 2}}));
+  EXPECT_EQ(Now(), lostAt + Communications::kReplyTimeoutMs);
+  EXPECT_FALSE(link().DeviceOnline);
+}
+
+// Offline mode chosen while a request waits for a reply still owed to a
+// last word: nothing is owed any more, so the request goes out at once,
+// tried once as the link is down, and its wait ends at its time-out.
+TEST_F(LinkSupervisionTest, OfflineModeChosenWhileARequestWaitsForAnOwedReplyLetsItGo) {
+  using Once = Communications::Delivery;
+  h_->ConnectByTick();
+  h_->pump.RunFor(2000);
+  ASSERT_TRUE(link().DeviceOnline);
+  ASSERT_FALSE(h_->busy.Busy());
+  processor().SetLatencyMs(700);
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  const std::size_t framesBefore = processor().ReceivedFrames().size();
+  std::int64_t offlineAt = -1;
+  std::size_t framesAtOffline = 0;
+  const Scheduler::TimerId offline = h_->scheduler.AddTimer(
+      50,
+      [&] {
+        h_->scheduler.SetEnabled(offline, false);
+        h_->supervision.SetOfflineMode(true);
+        offlineAt = Now();
+        framesAtOffline = processor().ReceivedFrames().size();
+      },
+      true);
+  // Ends the wait should nothing else end it.
+  const Scheduler::TimerId guard = h_->scheduler.AddTimer(
+      20000, [&] { link().AppClosing = true; }, true);
+  EXPECT_FALSE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(offline);
+  h_->scheduler.RemoveTimer(guard);
+  ASSERT_GE(offlineAt, 0);
+  EXPECT_EQ(framesAtOffline, framesBefore + 1);
+  EXPECT_EQ(Now(), offlineAt + Communications::kReplyTimeoutMs);
+  EXPECT_FALSE(link().AppClosing);
+  EXPECT_FALSE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
 TEST_F(LinkSupervisionTest, AnsweringProcessorGetsOneKeepAlivePerSecondAndStaysOnline) {

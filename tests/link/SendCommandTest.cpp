@@ -393,6 +393,86 @@ TEST_F(SendCommandTest, AnOwedReplyThatNeverComesHoldsTheNextRequestForABoundedT
   EXPECT_EQ(Reply(), (Bytes{9, 4}));
   EXPECT_EQ(link().Resends(), 1);
   EXPECT_TRUE(h_->notifier.Messages().empty());
+
+  // Answered only on its eighth copy, more than kOwedReplyMs after the
+  // first: the seven copies before it are owed kOwedReplyMs after the last
+  // at most (plus the margin), however long the answer took.
+  lose = 7;
+  const std::int64_t eighthAt = Now() + 7 * Communications::kReplyTimeoutMs;
+  ASSERT_TRUE(link().SendCommand(11, 4, 512));
+  EXPECT_EQ(Reply(), processor().PageData(4, 2));
+  ASSERT_EQ(Now(), eighthAt + SimulatedProcessor::kDefaultLatencyMs);
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, eighthAt + Communications::kOwedReplyMs + Communications::kOwedMarginMs);
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
+  EXPECT_EQ(link().Resends(), 8);
+
+  // A hold that is over leaves no deadline behind: a last word given up,
+  // whose late reply then comes, and a request answered on its second copy
+  // hold the request after them only as long as that answer took.
+  processor().SetLatencyMs(700);
+  const std::int64_t lastWordAt = Now();
+  EXPECT_FALSE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  processor().SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+  lose = 1;
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(11, 4, 256));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, lastWordAt + 700);
+  EXPECT_EQ(Reply(), processor().PageData(4, 1));
+  const std::int64_t pageAt = sentAt;
+  probe = watchFor(processor().ReceivedFrames().size() + 1);
+  ASSERT_TRUE(link().SendCommand(9, 0, 0));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(sentAt, pageAt + 2 * Communications::kReplyTimeoutMs +
+                        SimulatedProcessor::kDefaultLatencyMs + Communications::kOwedMarginMs);
+  EXPECT_LT(sentAt, lastWordAt + Communications::kOwedReplyMs);
+  EXPECT_EQ(Reply(), (Bytes{9, 4}));
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// A proof withheld after its third copy went out (each reply comes later
+// than the time-out) still owes the reply of every copy: the lock after it
+// goes out only when the third reply has landed, and the lock and the page
+// read after it each get their own reply.
+TEST_F(SendCommandTest, AWithheldRequestSentThriceOwesTheReplyOfEveryCopy) {
+  using Once = Communications::Delivery;
+  constexpr int kLateMs = 2000;
+  constexpr int kCopies = 3;
+  processor().SetLatencyMs(kLateMs);
+  h_->model.PutDigits("1234", 0);
+  std::optional<Communications::Withholding> withheld;
+  const std::int64_t verifyAt = Now();
+  const int withholdAfterMs = (kCopies - 1) * Communications::kReplyTimeoutMs + 50;
+  After(withholdAfterMs, [&] {
+    withheld.emplace(link().Withhold(&CommandFrame::OpensPasswordLevel));
+    processor().SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+  });
+  EXPECT_FALSE(link().SendCommand(8, 0, 0));
+  EXPECT_EQ(Now(), verifyAt + withholdAfterMs);
+  EXPECT_EQ(processor().RequestCount(8), kCopies);
+
+  const std::size_t framesBefore = processor().ReceivedFrames().size();
+  std::int64_t lockAt = -1;
+  const Scheduler::TimerId probe = h_->scheduler.AddTimer(
+      1,
+      [&] {
+        if (lockAt < 0 && processor().ReceivedFrames().size() > framesBefore) lockAt = Now();
+      },
+      true);
+  ASSERT_TRUE(link().SendCommand(8, 0, 2, std::nullopt, Once::Once));
+  h_->scheduler.RemoveTimer(probe);
+  EXPECT_EQ(lockAt, verifyAt + (kCopies - 1) * Communications::kReplyTimeoutMs + kLateMs);
+  EXPECT_EQ(Reply(), (Bytes{8, SimulatedProcessor::kAccepted}));
+  ASSERT_TRUE(link().SendCommand(11, 4, 0));
+  EXPECT_EQ(Reply(), processor().PageData(4, 0));
+  EXPECT_EQ(processor().PasswordRequests(),
+            (std::vector<std::pair<int, int>>{{0, 0}, {0, 0}, {0, 0}, {0, 2}}));
+  EXPECT_EQ(link().Resends(), kCopies - 1);
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
 TEST_F(SendCommandTest, NestedCommandsEachGetTheirOwnReply) {

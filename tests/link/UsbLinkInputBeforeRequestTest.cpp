@@ -181,6 +181,40 @@ TEST_F(UsbLinkInputBeforeRequestTest,
   EXPECT_TRUE(rig.notifier.Messages().empty());
 }
 
+// A request held for the reply still owed to a last word given up goes out
+// as soon as that reply has been read, whatever the phase of the poll: the
+// poll keeps its quick pace while the reply is awaited.
+TEST_F(UsbLinkInputBeforeRequestTest, ARequestHeldForAnOwedReplyGoesOutWithinAQuickPollOfIt) {
+  constexpr int kLateMs = 700;
+  UsbLinkRig& rig = *rig_;
+  for (int phase = 0; phase <= USB_Comm::kIdlePollIntervalMs; phase += 3) {
+    SCOPED_TRACE(::testing::Message() << "phase " << phase << " ms");
+    rig.pump.RunFor(200 + phase);
+    rig.processor.SetLatencyMs(kLateMs);
+    const std::int64_t lockAt = rig.clock.NowMs();
+    EXPECT_FALSE(rig.link.SendCommand(kPassword, 0, 2, std::nullopt,
+                                      Communications::Delivery::Once));
+    rig.processor.SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+    const std::size_t frames = rig.processor.ReceivedFrames().size();
+    std::int64_t sentAt = -1;
+    const Scheduler::TimerId probe = rig.scheduler.AddTimer(
+        1,
+        [&] {
+          if (sentAt < 0 && rig.processor.ReceivedFrames().size() > frames)
+            sentAt = rig.clock.NowMs();
+        },
+        true);
+    ASSERT_TRUE(rig.link.SendCommand(kAskMode, 0, 0));
+    rig.scheduler.RemoveTimer(probe);
+    EXPECT_GE(sentAt, lockAt + kLateMs);
+    EXPECT_LE(sentAt, lockAt + kLateMs + USB_Comm::kPollIntervalMs);
+    ASSERT_EQ(rig.link.ReplyData().size(), 2u);
+    EXPECT_EQ(rig.link.ReplyData()[1], kProcessorMode);
+  }
+  EXPECT_TRUE(rig.link.DeviceOnline);
+  EXPECT_TRUE(rig.notifier.Messages().empty());
+}
+
 // An identification that has landed before a request goes out brings the
 // link online first, so the request is one of the link's and is answered.
 TEST_F(UsbLinkInputBeforeRequestTest, IdentificationWaitingBeforeARequestBringsTheLinkOnline) {
