@@ -1008,6 +1008,10 @@ TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
     const bool usualLeft = m.x() > p.Geo().WaveRightX - 80;
     const bool spansRow = group.top() <= m.y() && m.y() <= group.bottom();
     const bool spansColumn = group.left() <= m.x() && m.x() <= group.right();
+    // Centred on the marker's column, to a pixel, unless an edge of the
+    // picture moved it inward.
+    const bool centred = std::abs(group.left() + group.right() + 1 - 2 * m.x()) <= 2 ||
+                         group.left() == 0 || group.right() == frame.width() - 1;
     switch (s.c.place) {
       case Place::Usual:
         EXPECT_EQ(s.shift, QPoint()) << "the labels left their places";
@@ -1015,10 +1019,14 @@ TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
       case Place::Above:
         EXPECT_TRUE(spansColumn && group.bottom() < m.y() - 19)
             << "not above the marker at " << m.x() << ", " << m.y();
+        EXPECT_TRUE(centred) << "not centred on the marker's column " << m.x() << ": "
+                             << group.left() << ".." << group.right();
         break;
       case Place::Below:
         EXPECT_TRUE(spansColumn && group.top() > m.y() + 20)
             << "not below the marker at " << m.x() << ", " << m.y();
+        EXPECT_TRUE(centred) << "not centred on the marker's column " << m.x() << ": "
+                             << group.left() << ".." << group.right();
         break;
       case Place::OtherSide:
         EXPECT_TRUE(spansRow && (usualLeft ? group.left() > m.x() : group.right() < m.x()))
