@@ -815,7 +815,9 @@ const std::vector<MarkerCase> kRoomyCases = {
 // at -24 dB with band 12 at 15100 Hz as above, and another band's marker
 // above it, at 980 x 800; a band with markers under its labels and on every
 // side at 980 x 800; the factory table with band 15 selected and markers
-// below it at the smallest window.
+// below it at the smallest window; band 15 at the right edge with markers
+// left of it (under its labels), above and below it at 980 x 800, where
+// its other side, moved inward from the edge, would cover its own marker.
 const std::vector<MarkerCase> kCrowdedCases = {
     {.name = "Music page at -24 dB, band 12 at 15100 Hz, a marker above it",
      .page = kBlockMusic,
@@ -840,6 +842,14 @@ const std::vector<MarkerCase> kCrowdedCases = {
      .selected = 14,
      .neighbours = {{0, {0, 40}}, {1, {40, 0}}},
      .file = "curve_markers_under_labels_factory_smallest.png"},
+    {.name = "Music page at -24 dB, band 15 at 20200 Hz, -6 dB, markers left, above and below",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 14,
+     .hz = 20200.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {-50, 0}}, {9, {0, -40}}, {10, {0, 40}}}},
 };
 
 // One of those pictures in one blink phase: with the selected band's
