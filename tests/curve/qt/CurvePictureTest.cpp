@@ -1207,6 +1207,69 @@ TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
   EXPECT_GT(checked, 100);
 }
 
+// A letter over another band's marker is black, and white where the
+// marker is darker than 48 levels of luma (of 255) as the picture without
+// labels shows it: each pixel that a letter covers at least three quarters
+// of, where the marker covers it at least half, and in a line of light
+// letters (away from the markers) where the marker only smooths its edge
+// too. In the crowded pictures above, and in the crowded one with band 5's
+// marker, whose fill is the darkest, under the labels, in both blink
+// phases.
+TEST(CurvePicture, LettersOverAnotherBandsMarkerAreBlackAndWhiteOverItsDarkPixels) {
+  std::vector<MarkerCase> cases = kCrowdedCases;
+  cases.push_back(
+      {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, band 5's marker under it",
+       .page = kBlockMusic,
+       .size = {965, 445},
+       .gain = kGainCodeMin,
+       .selected = 7,
+       .hz = 1000.0f,
+       .selectedGain = 190,
+       .neighbours = {{4, {44, 2}}, {9, {0, -40}}, {10, {0, 40}}, {6, {-40, 0}}}});
+  int black = 0;
+  int white = 0;
+  ForEachMarkerScene(cases, [&](const MarkerScene& s) {
+    for (const auto& [text, at, m, found] : s.seen) {
+      // Letter pixels covered at least three quarters: away from every
+      // marker, and on another band's.
+      std::vector<QPoint> off;
+      std::vector<std::pair<QPoint, int>> on;
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          if (m.At(x, y) < 192 || !s.labelled.rect().contains(f)) continue;
+          const std::optional<int> band = s.MarkerAt(f);
+          if (!band)
+            off.push_back(f);
+          else if (*band != s.Selected())
+            on.emplace_back(f, *band);
+        }
+      const bool light = !off.empty() && std::all_of(off.begin(), off.end(), [&](QPoint f) {
+        return Luma(s.labelled.pixel(f)) >= 128;
+      });
+      int wrong = 0;
+      std::string first;
+      for (const auto& [f, band] : on) {
+        if (!light && qAlpha(s.footprints[static_cast<std::size_t>(band)].pixel(f)) < 128) continue;
+        const double ground = Luma(s.bare.pixel(f));
+        if (std::abs(ground - 48) < 1) continue;  // rounded either way
+        const bool wantBlack = ground >= 48;
+        (wantBlack ? black : white) += 1;
+        const double ink = Luma(s.labelled.pixel(f));
+        if ((ink < 128) == wantBlack || wrong++ > 0) continue;
+        first = ", first at " + std::to_string(f.x()) + ", " + std::to_string(f.y()) + " on " +
+                s.BandName(band) + "'s marker: luma " + std::to_string(static_cast<int>(ink)) +
+                " over " + std::to_string(static_cast<int>(ground));
+      }
+      EXPECT_EQ(wrong, 0) << '"' << text.toStdString() << "\": " << wrong
+                          << " letter pixels over a marker neither black over a light one nor"
+                          << " white over a dark one" << first;
+    }
+  });
+  EXPECT_GT(black, 20);
+  EXPECT_GT(white, 20);
+}
+
 // In either blink phase every label stands apart from the marker's ring,
 // the grid, the 0 dB row and the curves by dark pixels: each pixel that
 // borders a letter without being one is dark, and so is every gap between
