@@ -1270,6 +1270,54 @@ TEST(CurvePicture, LettersOverAnotherBandsMarkerAreBlackAndWhiteOverItsDarkPixel
   EXPECT_GT(white, 20);
 }
 
+// A character that crosses the edge of another band's marker keeps one
+// colour across it: each pixel it covers whole on the marker is dark where
+// the pixel beside it that it covers whole off every marker is dark, and
+// light where that is light, so that no character reads as two pieces. In
+// the crowded pictures above, in both blink phases.
+TEST(CurvePicture, ACharacterCrossingAnotherBandsMarkerKeepsOneColour) {
+  int crossings = 0;
+  ForEachMarkerScene(kCrowdedCases, [&](const MarkerScene& s) {
+    const auto dark = [&](QPoint f) { return Luma(s.labelled.pixel(f)) < 128; };
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) continue;
+        QString alone(text.size(), QLatin1Char(' '));
+        alone[i] = text[i];
+        const LetterMask character = MaskOf(s.p.draw, alone);
+        const QPoint to = at + s.shift - character.origin;
+        const QRect inside = s.labelled.rect();
+        int split = 0;
+        std::string first;
+        for (int y = 0; y < character.alpha.height(); ++y)
+          for (int x = 0; x < character.alpha.width(); ++x) {
+            const QPoint f = QPoint(x, y) + to;
+            if (character.At(x, y) < 224 || !inside.contains(f)) continue;
+            const std::optional<int> band = s.MarkerAt(f);
+            if (!band || *band == s.Selected()) continue;
+            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+              const QPoint g = f + d;
+              if (character.At(x + d.x(), y + d.y()) < 224 || !inside.contains(g) || s.MarkerAt(g))
+                continue;
+              ++crossings;
+              if (dark(f) == dark(g) || split++ > 0) continue;
+              first = ", first at " + std::to_string(f.x()) + ", " + std::to_string(f.y()) +
+                      " on " + s.BandName(*band) + "'s marker (luma " +
+                      std::to_string(static_cast<int>(Luma(s.labelled.pixel(f)))) + ") beside " +
+                      std::to_string(g.x()) + ", " + std::to_string(g.y()) + " off it (luma " +
+                      std::to_string(static_cast<int>(Luma(s.labelled.pixel(g)))) + ")";
+            }
+          }
+        EXPECT_EQ(split, 0) << '"' << text.toStdString() << "\": its '"
+                            << QString(text[i]).toStdString() << "' changes colour across a"
+                            << " marker's edge " << split << " times" << first;
+      }
+    }
+  });
+  // Characters cross markers' edges in these pictures.
+  EXPECT_GT(crossings, 2);
+}
+
 // In either blink phase every label stands apart from the marker's ring,
 // the grid, the 0 dB row and the curves by dark pixels: each pixel that
 // borders a letter without being one is dark, and so is every gap between
