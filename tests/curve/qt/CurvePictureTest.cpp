@@ -815,7 +815,9 @@ const std::vector<MarkerCase> kRoomyCases = {
 // at -24 dB with band 12 at 15100 Hz as above, and another band's marker
 // above it, at 980 x 800; a band with markers under its labels and on every
 // side at 980 x 800; the factory table with band 15 selected and markers
-// below it at the smallest window.
+// below it at the smallest window; band 15 at the right edge with markers
+// left of it (under its labels), above and below it at 980 x 800, where
+// its other side, moved inward from the edge, would cover its own marker.
 const std::vector<MarkerCase> kCrowdedCases = {
     {.name = "Music page at -24 dB, band 12 at 15100 Hz, a marker above it",
      .page = kBlockMusic,
@@ -840,6 +842,14 @@ const std::vector<MarkerCase> kCrowdedCases = {
      .selected = 14,
      .neighbours = {{0, {0, 40}}, {1, {40, 0}}},
      .file = "curve_markers_under_labels_factory_smallest.png"},
+    {.name = "Music page at -24 dB, band 15 at 20200 Hz, -6 dB, markers left, above and below",
+     .page = kBlockMusic,
+     .size = {965, 445},
+     .gain = kGainCodeMin,
+     .selected = 14,
+     .hz = 20200.0f,
+     .selectedGain = 190,
+     .neighbours = {{8, {-50, 0}}, {9, {0, -40}}, {10, {0, 40}}}},
 };
 
 // One of those pictures in one blink phase: with the selected band's
@@ -1008,6 +1018,10 @@ TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
     const bool usualLeft = m.x() > p.Geo().WaveRightX - 80;
     const bool spansRow = group.top() <= m.y() && m.y() <= group.bottom();
     const bool spansColumn = group.left() <= m.x() && m.x() <= group.right();
+    // Centred on the marker's column, to a pixel, unless an edge of the
+    // picture moved it inward.
+    const bool centred = std::abs(group.left() + group.right() + 1 - 2 * m.x()) <= 2 ||
+                         group.left() == 0 || group.right() == frame.width() - 1;
     switch (s.c.place) {
       case Place::Usual:
         EXPECT_EQ(s.shift, QPoint()) << "the labels left their places";
@@ -1015,10 +1029,14 @@ TEST(CurvePicture, LabelsStandClearOfOtherBandsMarkersWhereThePictureHasRoom) {
       case Place::Above:
         EXPECT_TRUE(spansColumn && group.bottom() < m.y() - 19)
             << "not above the marker at " << m.x() << ", " << m.y();
+        EXPECT_TRUE(centred) << "not centred on the marker's column " << m.x() << ": "
+                             << group.left() << ".." << group.right();
         break;
       case Place::Below:
         EXPECT_TRUE(spansColumn && group.top() > m.y() + 20)
             << "not below the marker at " << m.x() << ", " << m.y();
+        EXPECT_TRUE(centred) << "not centred on the marker's column " << m.x() << ": "
+                             << group.left() << ".." << group.right();
         break;
       case Place::OtherSide:
         EXPECT_TRUE(spansRow && (usualLeft ? group.left() > m.x() : group.right() < m.x()))
@@ -1187,6 +1205,117 @@ TEST(CurvePicture, LettersOnOrBesideAnotherBandsMarkerStandApartFromIt) {
   });
   // Letters stand on or beside markers in these pictures.
   EXPECT_GT(checked, 100);
+}
+
+// A letter over another band's marker is black, and white where the
+// marker is darker than 48 levels of luma (of 255) as the picture without
+// labels shows it: each pixel that a letter covers at least three quarters
+// of, where the marker covers it at least half, and in a line of light
+// letters (away from the markers) where the marker only smooths its edge
+// too. In the crowded pictures above, and in the crowded one with band 5's
+// marker, whose fill is the darkest, under the labels, in both blink
+// phases.
+TEST(CurvePicture, LettersOverAnotherBandsMarkerAreBlackAndWhiteOverItsDarkPixels) {
+  std::vector<MarkerCase> cases = kCrowdedCases;
+  cases.push_back(
+      {.name = "Music page at -24 dB, band 8 at 1000 Hz, -6 dB, band 5's marker under it",
+       .page = kBlockMusic,
+       .size = {965, 445},
+       .gain = kGainCodeMin,
+       .selected = 7,
+       .hz = 1000.0f,
+       .selectedGain = 190,
+       .neighbours = {{4, {44, 2}}, {9, {0, -40}}, {10, {0, 40}}, {6, {-40, 0}}}});
+  int black = 0;
+  int white = 0;
+  ForEachMarkerScene(cases, [&](const MarkerScene& s) {
+    for (const auto& [text, at, m, found] : s.seen) {
+      // Letter pixels covered at least three quarters: away from every
+      // marker, and on another band's.
+      std::vector<QPoint> off;
+      std::vector<std::pair<QPoint, int>> on;
+      for (int y = 0; y < m.alpha.height(); ++y)
+        for (int x = 0; x < m.alpha.width(); ++x) {
+          const QPoint f = QPoint(x, y) - m.origin + at + s.shift;
+          if (m.At(x, y) < 192 || !s.labelled.rect().contains(f)) continue;
+          const std::optional<int> band = s.MarkerAt(f);
+          if (!band)
+            off.push_back(f);
+          else if (*band != s.Selected())
+            on.emplace_back(f, *band);
+        }
+      const bool light = !off.empty() && std::all_of(off.begin(), off.end(), [&](QPoint f) {
+        return Luma(s.labelled.pixel(f)) >= 128;
+      });
+      int wrong = 0;
+      std::string first;
+      for (const auto& [f, band] : on) {
+        if (!light && qAlpha(s.footprints[static_cast<std::size_t>(band)].pixel(f)) < 128) continue;
+        const double ground = Luma(s.bare.pixel(f));
+        if (std::abs(ground - 48) < 1) continue;  // rounded either way
+        const bool wantBlack = ground >= 48;
+        (wantBlack ? black : white) += 1;
+        const double ink = Luma(s.labelled.pixel(f));
+        if ((ink < 128) == wantBlack || wrong++ > 0) continue;
+        first = ", first at " + std::to_string(f.x()) + ", " + std::to_string(f.y()) + " on " +
+                s.BandName(band) + "'s marker: luma " + std::to_string(static_cast<int>(ink)) +
+                " over " + std::to_string(static_cast<int>(ground));
+      }
+      EXPECT_EQ(wrong, 0) << '"' << text.toStdString() << "\": " << wrong
+                          << " letter pixels over a marker neither black over a light one nor"
+                          << " white over a dark one" << first;
+    }
+  });
+  EXPECT_GT(black, 20);
+  EXPECT_GT(white, 20);
+}
+
+// A character that crosses the edge of another band's marker keeps one
+// colour across it: each pixel it covers whole on the marker is dark where
+// the pixel beside it that it covers whole off every marker is dark, and
+// light where that is light, so that no character reads as two pieces. In
+// the crowded pictures above, in both blink phases.
+TEST(CurvePicture, ACharacterCrossingAnotherBandsMarkerKeepsOneColour) {
+  int crossings = 0;
+  ForEachMarkerScene(kCrowdedCases, [&](const MarkerScene& s) {
+    const auto dark = [&](QPoint f) { return Luma(s.labelled.pixel(f)) < 128; };
+    for (const auto& [text, at, m, found] : s.seen) {
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(' ')) continue;
+        QString alone(text.size(), QLatin1Char(' '));
+        alone[i] = text[i];
+        const LetterMask character = MaskOf(s.p.draw, alone);
+        const QPoint to = at + s.shift - character.origin;
+        const QRect inside = s.labelled.rect();
+        int split = 0;
+        std::string first;
+        for (int y = 0; y < character.alpha.height(); ++y)
+          for (int x = 0; x < character.alpha.width(); ++x) {
+            const QPoint f = QPoint(x, y) + to;
+            if (character.At(x, y) < 224 || !inside.contains(f)) continue;
+            const std::optional<int> band = s.MarkerAt(f);
+            if (!band || *band == s.Selected()) continue;
+            for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+              const QPoint g = f + d;
+              if (character.At(x + d.x(), y + d.y()) < 224 || !inside.contains(g) || s.MarkerAt(g))
+                continue;
+              ++crossings;
+              if (dark(f) == dark(g) || split++ > 0) continue;
+              first = ", first at " + std::to_string(f.x()) + ", " + std::to_string(f.y()) +
+                      " on " + s.BandName(*band) + "'s marker (luma " +
+                      std::to_string(static_cast<int>(Luma(s.labelled.pixel(f)))) + ") beside " +
+                      std::to_string(g.x()) + ", " + std::to_string(g.y()) + " off it (luma " +
+                      std::to_string(static_cast<int>(Luma(s.labelled.pixel(g)))) + ")";
+            }
+          }
+        EXPECT_EQ(split, 0) << '"' << text.toStdString() << "\": its '"
+                            << QString(text[i]).toStdString() << "' changes colour across a"
+                            << " marker's edge " << split << " times" << first;
+      }
+    }
+  });
+  // Characters cross markers' edges in these pictures.
+  EXPECT_GT(crossings, 2);
 }
 
 // In either blink phase every label stands apart from the marker's ring,
