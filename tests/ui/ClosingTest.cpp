@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "link/PresetFormat.h"
+#include "skin/MComboBox.h"
 #include "skin/MScrollBar.h"
 #include "tests/support/qt/QtEventsSource.h"
 #include "tests/ui/ClosingRig.h"
@@ -265,6 +267,12 @@ enum class Input {
   // A slider stepped with an arrow key (the password dialog: Enter on the
   // focused 确认); no press is held.
   Keys,
+  // An item of a list pressed in its pop-up (the press chooses it, and the
+  // pop-up closes), the press held.
+  ListItem,
+  // An item of a list clicked: its release comes inside the send's wait,
+  // before the close.
+  ListItemClicked,
 };
 // Where the release of a held press lands: on the window that took the
 // press while it exists, over the main window, or outside every window of
@@ -332,6 +340,10 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
   // released where the row says.
   void Gesture(SkinDialog* d, const DragRow& r) {
     ASSERT_NE(d, nullptr);
+    if (r.input == Input::ListItem || r.input == Input::ListItemClicked) {
+      ListGesture(d, r);
+      return;
+    }
     watch.Watch(d);
     Activate(d);
     MScrollBar* s = SliderInSight(d);
@@ -377,6 +389,72 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
       Release(window, global, r.release);
     } else {
       // The main window, closed during a wait, goes 700 ms later.
+      rig->pump->RunFor(1500);
+    }
+    EXPECT_FALSE(dialog && dialog->isVisible());
+  }
+
+  // A list of the dialog opened with a click on its face, and another item
+  // pressed in its pop-up: the press chooses it and sends. The close comes
+  // inside the send's wait (a click released there first) or after it; a
+  // held press is released where the row says, its window the pop-up's.
+  void ListGesture(SkinDialog* d, const DragRow& r) {
+    watch.Watch(d);
+    Activate(d);
+    auto* set = qobject_cast<FrmSet*>(d);
+    ASSERT_NE(set, nullptr) << "no list";
+    MComboBox* list = nullptr;
+    for (MComboBox* l : set->MComboBox1)
+      if (l->isVisible() && d->rect().contains(l->geometry()) && l->ItemCount() > 1) list = l;
+    ASSERT_NE(list, nullptr);
+    QPointer<SkinDialog> dialog(d);
+    QTest::mouseClick(d->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      list->mapTo(d, QPoint(10, 8)));
+    QWidget* popup = list->ListPopup();
+    ASSERT_TRUE(popup->isVisible());
+    auto* items = popup->findChild<QListWidget*>();
+    ASSERT_NE(items, nullptr);
+    const int row = list->ListIndex() == 0 ? 1 : 0;
+    const QPoint at =
+        items->viewport()->mapTo(popup, items->visualItemRect(items->item(row)).center());
+    const QPoint global = popup->mapToGlobal(at);
+    QPointer<QWindow> window = popup->windowHandle();
+    rig->processor.SetLatencyMs(r.sendWaits ? 300 : 2);
+    const std::size_t writes = rig->processor.ParamWrites().size();
+    // The dialog's handler of the choice has returned when the next
+    // receiver of the list's signal runs.
+    const QMetaObject::Connection returned =
+        QObject::connect(list, &MComboBox::Click, [this] { handlerRuns = false; });
+    // The pop-up gone, the window system gives the keyboard back to the
+    // dialog.
+    const auto close = [&] {
+      if (dialog) dialog->windowHandle()->requestActivate();
+      QCoreApplication::processEvents();
+      CloseDuringDrag(dialog, r);
+    };
+    if (r.sendWaits)
+      rig->When([&] { return rig->Link().ReplyWaitActive(); },
+                [&] {
+                  if (r.input == Input::ListItemClicked) {
+                    pressHeld = false;
+                    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+                  }
+                  close();
+                });
+    pressHeld = true;
+    handlerRuns = true;
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+    QObject::disconnect(returned);
+    EXPECT_FALSE(handlerRuns) << "the choice ran no handler";
+    handlerRuns = false;
+    EXPECT_FALSE(popup && popup->isVisible());
+    EXPECT_EQ(rig->processor.ParamWrites().size(), writes + 1) << "the choice sent nothing";
+    if (!r.sendWaits) close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (r.input == Input::ListItem) {
+      EXPECT_TRUE(dialog) << "deleted while a press on its list is held";
+      Release(window, global, r.release);
+    } else {
       rig->pump->RunFor(1500);
     }
     EXPECT_FALSE(dialog && dialog->isVisible());
@@ -435,6 +513,13 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     FaderKey();
     EXPECT_EQ(W().MyScrollBar[0]->Position(), before + 1);
     EXPECT_EQ(rig->ParamWritesFrom(writes), (std::vector<int>{kMusicFaderAddr}));
+    // No window keeps the pointer: a click on a page tab, given to the main
+    // window by the window system, reaches the tab.
+    const int page = W().CurrentPage == 1 ? 0 : 1;
+    QWidget* tab = W().cmdPage[static_cast<std::size_t>(page)];
+    QTest::mouseClick(W().windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      tab->mapTo(&W(), tab->rect().center()));
+    EXPECT_EQ(W().CurrentPage, page) << "the main window's controls take no click";
   }
 
   bool closedDuringWait = false;
@@ -485,6 +570,13 @@ constexpr DragRow Keys(const char* name, DialogKind kind, Way way) {
 constexpr DragRow ReleasedAt(const char* name, DialogKind kind, ReleaseAt at) {
   return {name, kind, Way::Escape, false, Input::Drag, at};
 }
+constexpr DragRow ListItem(const char* name, Way way, bool sendWaits,
+                           ReleaseAt at = ReleaseAt::ItsWindow) {
+  return {name, DialogKind::DeviceSetting, way, sendWaits, Input::ListItem, at};
+}
+constexpr DragRow ListItemClicked(const char* name, Way way) {
+  return {name, DialogKind::DeviceSetting, way, true, Input::ListItemClicked};
+}
 
 constexpr DragRow kDragRows[] = {
     {"DeviceSettingEscapeWhileItsSendWaits", DialogKind::DeviceSetting, Way::Escape, true},
@@ -527,6 +619,17 @@ constexpr DragRow kDragRows[] = {
                ReleaseAt::MainWindow),
     ReleasedAt("AdvancedReverbReleasedOutsideTheProgram", DialogKind::AdvancedReverb,
                ReleaseAt::OutsideTheProgram),
+    // A press on an item of a list's pop-up, which closes under it: the
+    // pop-up's release reaches no control of the program.
+    ListItem("DeviceSettingListItemEscapeWhileItsSendWaits", Way::Escape, true),
+    ListItem("DeviceSettingListItemCloseBoxWhileItsSendWaits", Way::CloseBox, true),
+    ListItem("DeviceSettingListItemMainWindowWhileItsSendWaits", Way::MainWindow, true),
+    ListItem("DeviceSettingListItemEscape", Way::Escape, false),
+    ListItem("DeviceSettingListItemReleasedOutsideTheProgram", Way::Escape, false,
+             ReleaseAt::OutsideTheProgram),
+    // Only the list's handler, inside its send's wait, holds the dialog.
+    ListItemClicked("DeviceSettingListItemClickedEscapeWhileItsSendWaits", Way::Escape),
+    ListItemClicked("DeviceSettingListItemClickedCloseBoxWhileItsSendWaits", Way::CloseBox),
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogGoesDuringADrag, ::testing::ValuesIn(kDragRows),
@@ -641,17 +744,40 @@ TEST_F(ModalDialogAcrossTurns, GoesAfterThePressHeldAcrossItsLoopEnds) {
 }
 
 // The main window closed while a verify waits: its unload is put off for
-// 700 ms. Within them the verify button is clicked again, and its handler
+// 700 ms. Within them a button of the dialog is clicked (the verify again,
+// the administrator's verify, or one of the changes, which the
+// administrator's password proved at first enabled), and its handler
 // opens a box ("not online"), left open as a user reads it; the deferred
 // unload comes inside that box and closes the dialog. The dialog stays
 // until the handler under the box has returned, and is then deleted by
 // the one deferred deletion it gets.
-class DialogUnderItsOwnBox : public DialogGoesDuringADrag {};
+class DialogUnderItsOwnBox : public DialogGoesDuringADrag {
+ protected:
+  // The scenario with one button, on a console of its own.
+  void UnderTheBoxOf(int button);
+};
 
 TEST_F(DialogUnderItsOwnBox, IsDeletedOnlyAfterTheHandlerReturns) {
+  for (int button : {4, 5, 6, 7}) {
+    SCOPED_TRACE("button " + std::to_string(button));
+    if (button != 4) {
+      rig.reset();
+      SetUp();
+      watch.total = 0;
+      watch.early = 0;
+    }
+    UnderTheBoxOf(button);
+  }
+}
+
+void DialogUnderItsOwnBox::UnderTheBoxOf(int button) {
   QPointer<FrmProgramManager> d = OpenPasswordDialog();
   ASSERT_TRUE(d);
   watch.Watch(d);
+  if (button == 6 || button == 7) {
+    Enter(d->Text(9), "654321", d->Command(5));
+    ASSERT_TRUE(d->Command(button)->isEnabled()) << "the administrator password was refused";
+  }
   rig->processor.SetLatencyMs(kLateMs);
   rig->When([&] { return rig->Link().ReplyWaitActive(); }, [&] { Close(Way::MainWindow, d); });
   Enter(d->Text(8), "1234", d->Command(4));
@@ -670,7 +796,7 @@ TEST_F(DialogUnderItsOwnBox, IsDeletedOnlyAfterTheHandlerReturns) {
     aliveUnderTheBox = !d.isNull();
   };
   handlerRuns = true;
-  QTest::mouseClick(d->Command(4), Qt::LeftButton);
+  QTest::mouseClick(d->Command(button), Qt::LeftButton);
   handlerRuns = false;
   ASSERT_TRUE(boxShown);
   EXPECT_TRUE(closedUnderTheBox) << "the deferred unload did not come inside the box";
@@ -704,6 +830,71 @@ TEST_F(DialogUnderItsOwnBox, ADeletionThatComesWhileItsHandlerWaitsIsKeptForLate
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_FALSE(d);
+  EXPECT_EQ(watch.total, 1);
+}
+
+// A deferred deletion from outside that reaches the dialog while its unload
+// waits for the first lock's reply (the close box, nothing else running) is
+// kept until the unload has returned: both locks go out and the dialog
+// then goes by itself.
+TEST_F(DialogUnderItsOwnBox, ADeletionThatComesWhileItsUnloadWaitsIsKeptForLater) {
+  QPointer<FrmProgramManager> d = OpenPasswordDialog();
+  ASSERT_TRUE(d);
+  watch.Watch(d);
+  rig->processor.SetLatencyMs(kLateMs);
+  bool aliveInTheWait = false;
+  rig->When([&] { return d && d->Unloading() && rig->Link().ReplyWaitActive(); },
+            [&] {
+              QCoreApplication::postEvent(d, new QDeferredDeleteEvent());
+              QCoreApplication::sendPostedEvents(d, QEvent::DeferredDelete);
+              aliveInTheWait = !d.isNull();
+            });
+  Close(Way::CloseBox, d);
+  EXPECT_EQ(watch.total, 1) << "the deletion did not reach the dialog inside the wait";
+  EXPECT_TRUE(aliveInTheWait) << "deleted while its unload waited";
+  EXPECT_FALSE(d && d->isVisible());
+  EXPECT_EQ(RuleBroken(rig->processor.PasswordRequests(), true), "");
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d) << "the closed dialog was never deleted";
+  EXPECT_EQ(watch.total, 1);
+}
+
+// A deferred deletion from outside kept while a press in a field is held;
+// the user double-clicks there: the release and the second press come
+// together, before the program's loop turns. The dialog stays while the
+// second press is held and goes once it is released.
+TEST_F(DialogUnderItsOwnBox, AKeptDeletionWaitsForAPressThatFollowsTheRelease) {
+  QPointer<FrmProgramManager> d = OpenPasswordDialog();
+  ASSERT_TRUE(d);
+  watch.Watch(d);
+  QPointer<QWindow> window = d->windowHandle();
+  QLineEdit* field = d->Text(9);
+  const QPoint at = field->mapTo(d, field->rect().center());
+  pressHeld = true;
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+  QCoreApplication::postEvent(d, new QDeferredDeleteEvent());
+  QCoreApplication::sendPostedEvents(d, QEvent::DeferredDelete);
+  ASSERT_TRUE(d) << "deleted while a press on it is held";
+  ASSERT_EQ(watch.total, 1);
+  // As QTest delivers a double click, without its last release and its turn
+  // of the loop.
+  const QPointF global = window->mapToGlobal(QPointF(at));
+  const int time = QTest::lastMouseTimestamp + 10;
+  qt_handleMouseEvent(window, at, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                      Qt::NoModifier, time);
+  qt_handleMouseEvent(window, at, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                      Qt::NoModifier, time + 20);
+  QTest::lastMouseTimestamp = time + 20;
+  rig->pump->RunFor(200);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(d) << "deleted while the second press is held";
+  pressHeld = false;
+  if (window) QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+  rig->pump->RunFor(200);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(d) << "the dialog was never deleted";
   EXPECT_EQ(watch.total, 1);
 }
 

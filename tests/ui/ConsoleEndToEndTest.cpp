@@ -411,6 +411,76 @@ TEST(ConsoleEndToEnd, NoWaitingBarStandsUnderTheMessageThatEndsATransfer) {
   }
 }
 
+// A box already open as a transfer starts: the processor pulled out and
+// plugged in again while the user reads the box, and read after connecting
+// under it. No waiting bar stands under the box, whichever part of the
+// console opened it (the main window, the setting copy, the preset files).
+TEST(ConsoleEndToEnd, NoWaitingBarStandsUnderABoxOpenAsATransferStarts) {
+  struct Case {
+    const char* name;
+    // The user's command that opens the box.
+    std::function<void(ConsoleRig&)> open;
+  };
+  const Case cases[] = {
+      {"the main window's about box",
+       [](ConsoleRig& r) {
+         ClickOn(r, r.W().MenuBar, r.W().MenuBar->actionGeometry(r.W().CmdAbout).center());
+       }},
+      {"the setting copy's question",
+       [](ConsoleRig& r) {
+         r.notifier.QueueAnswer(MsgAnswer::No);
+         ClickOn(r, r.W().cmdModeCopy);
+       }},
+      {"the question before a preset file is replaced",
+       [](ConsoleRig& r) {
+         r.files.files["/p/room.brelix"] = PresetFormat::Serialize(r.Gv().ParamTable);
+         r.dialogs.saveAnswer = "/p/room";
+         r.notifier.QueueAnswer(MsgAnswer::No);
+         ChooseFromBar(r, r.W().cmdFile, r.W().cmdSave);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rig = std::make_unique<ConsoleRig>();
+    ASSERT_TRUE(rig->ConnectAndRead());
+    FrmEQ& w = rig->W();
+    const int closings = rig->processor.RequestCount(14);
+    bool shown = false;
+    bool boxOpen = false;
+    rig->notifier.onShow = [&](const MessageRequest&) {
+      if (shown) return;
+      shown = true;
+      boxOpen = true;
+      // Long enough for the link to be lost, then read again once found.
+      rig->bus.Unplug(rig->hid.device());
+      rig->pump->RunFor(6000);
+      rig->bus.Plug(rig->hid.device());
+      rig->pump->RunFor(3000);
+      boxOpen = false;
+    };
+    int busyUnderTheBox = 0;
+    int barUnderTheBox = 0;
+    rig->ctx->Sched().AddTimer(
+        5,
+        [&] {
+          if (!boxOpen || !rig->ctx->Busy().Busy()) return;
+          ++busyUnderTheBox;
+          barUnderTheBox += w.ProgressBar1->isVisible();
+        },
+        true);
+    c.open(*rig);
+    rig->pump->RunFor(1000);
+    ASSERT_TRUE(shown) << "no box";
+    EXPECT_GT(rig->processor.RequestCount(14), closings) << "no read under the box";
+    EXPECT_GT(busyUnderTheBox, 0) << "no transfer ran under the box";
+    EXPECT_EQ(barUnderTheBox, 0) << "the waiting bar stands under the box";
+    EXPECT_TRUE(rig->Link().DeviceOnline);
+    EXPECT_FALSE(rig->ctx->Busy().Busy());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_TRUE(w.isEnabled());
+  }
+}
+
 // A user's session on every page: the processor ends up holding exactly
 // what the console's table holds, setting by setting.
 TEST(ConsoleEndToEnd, AfterAScriptedSessionTheProcessorEqualsTheTableSlotForSlot) {
