@@ -410,7 +410,8 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     QPointer<SkinDialog> dialog(d);
     QTest::mouseClick(d->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       list->mapTo(d, QPoint(10, 8)));
-    QWidget* popup = list->ListPopup();
+    // Goes with the dialog, which a row may see deleted inside the wait.
+    const QPointer<QWidget> popup(list->ListPopup());
     ASSERT_TRUE(popup->isVisible());
     auto* items = popup->findChild<QListWidget*>();
     ASSERT_NE(items, nullptr);
