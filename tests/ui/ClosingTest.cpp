@@ -383,12 +383,19 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     }
     EXPECT_GT(rig->processor.ParamWrites().size(), writes) << "the gesture sent nothing";
     if (!r.sendWaits) CloseDuringDrag(dialog, r);
+    ClosedAfterTheGesture(dialog, window, global, r, r.input == Input::Drag);
+  }
+
+  // The dialog closed: a press still held is released where the row says,
+  // and the dialog must live until then; else the console runs on (the main
+  // window, closed during a wait, goes 700 ms later).
+  void ClosedAfterTheGesture(const QPointer<SkinDialog>& dialog, const QPointer<QWindow>& window,
+                             QPoint global, const DragRow& r, bool held) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (r.input == Input::Drag) {
-      EXPECT_TRUE(dialog) << "deleted while a press on it is held";
+    if (held) {
+      EXPECT_TRUE(dialog) << "deleted while a press on it or its list is held";
       Release(window, global, r.release);
     } else {
-      // The main window, closed during a wait, goes 700 ms later.
       rig->pump->RunFor(1500);
     }
     EXPECT_FALSE(dialog && dialog->isVisible());
@@ -451,14 +458,7 @@ class DialogGoesDuringADrag : public ClosingRig, public ::testing::WithParamInte
     EXPECT_FALSE(popup && popup->isVisible());
     EXPECT_EQ(rig->processor.ParamWrites().size(), writes + 1) << "the choice sent nothing";
     if (!r.sendWaits) close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    if (r.input == Input::ListItem) {
-      EXPECT_TRUE(dialog) << "deleted while a press on its list is held";
-      Release(window, global, r.release);
-    } else {
-      rig->pump->RunFor(1500);
-    }
-    EXPECT_FALSE(dialog && dialog->isVisible());
+    ClosedAfterTheGesture(dialog, window, global, r, r.input == Input::ListItem);
   }
 
   // The release where the row puts it. Then the console runs on (the main
