@@ -11,25 +11,6 @@
 #include "platform/Notifier.h"
 
 namespace brelix {
-namespace {
-
-// Two command 0 frames for the same setting and address.
-bool WritesSameParameter(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-  constexpr std::size_t kAddrEnd = 5;
-  return a.size() > kAddrEnd && b.size() > kAddrEnd && a[1] == 0 && b[1] == 0 &&
-         std::equal(a.begin() + 2, a.begin() + kAddrEnd, b.begin() + 2);
-}
-
-// A recall's page read and a store change the mode the processor applies
-// writes to.
-bool ChangesMode(const std::vector<std::uint8_t>& frame) {
-  constexpr std::uint8_t kStore = 3;
-  constexpr std::uint8_t kRecallPage = 11;
-  return frame.size() > 1 && (frame[1] == kStore || frame[1] == kRecallPage);
-}
-
-}  // namespace
-
 Communications::Communications(GlobalValue& model, Scheduler& scheduler, EventPump& pump,
                                Transport& transport, Notifier& notifier, LinkUi& ui,
                                const DeviceSettings& settings)
@@ -95,6 +76,7 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector, st
   }
 
   Request request;
+  request.issued = ++issuedRequests_;
   request.once = delivery == Delivery::Once;
   request.frame = std::move(*frame);
   request.secret = CommandFrame::SecretBytes(request.frame);
@@ -205,8 +187,9 @@ bool Communications::AwaitingOwedReplies() {
   if (owedReplies_ == 0) return false;
   const std::int64_t now = scheduler_.clock().NowMs();
   if (now >= owedUntilMs_) {
-    // Lost, or so late that nothing can tell it from a newer reply.
-    ForgetOwedReplies();
+    // Lost, or so late that nothing can tell it from a newer reply. The
+    // caller sends the next request.
+    ClearOwedReplies();
     return false;
   }
   if (!scheduler_.Enabled(owedTimer_)) {
@@ -226,6 +209,22 @@ void Communications::Owe(int replies, std::int64_t untilMs) {
 }
 
 void Communications::ForgetOwedReplies() {
+  // The deadline stays set while the last owed reply is being counted.
+  const bool held = owedUntilMs_ != 0 && onWire_ == nullptr && !queue_.empty();
+  ClearOwedReplies();
+  if (!held) return;
+  // Whatever forgets them, the request held for them goes out now: after
+  // the input in hand, or from the owed timer, due at once (the caller may
+  // be anywhere, even inside a dispatch of its own).
+  if (parseDepth_ > 0) {
+    dispatchAfterParse_ = true;
+  } else {
+    scheduler_.SetEnabled(owedTimer_, true);
+    scheduler_.SetNextDue(owedTimer_, scheduler_.clock().NowMs());
+  }
+}
+
+void Communications::ClearOwedReplies() {
   owedReplies_ = 0;
   owedUntilMs_ = 0;
   scheduler_.SetEnabled(owedTimer_, false);
@@ -274,17 +273,14 @@ void Communications::TimeOuter_Timer(Request& request) {
     Finish(request, false);
     if (!DeviceOnline) GoOffline();
   } else if (request.attemptsLeft > 0 && online && silentRequests_ < kMaxAttempts) {
-    // Behind every command issued before this time-out, but ahead of a
-    // newer write of the same parameter: the processor may have taken this
-    // write already (only its reply was lost), and sent after the newer one
-    // it would leave the older value there. A write also stays ahead of a
-    // recall or store issued after it, which would make it land in another
-    // mode than the one it was made in.
+    // Sent again at once, ahead of every request issued after it: its
+    // first copy's reply may only be late, and it must end this request's
+    // wait, not a newer one's. Keeping its place also keeps a write ahead
+    // of newer writes of its parameter and of a recall or store issued
+    // after it.
     request.state = Request::State::Queued;
-    const bool write = request.frame.size() > 1 && request.frame[1] == 0;
-    const auto newer = std::find_if(queue_.begin(), queue_.end(), [&](const Request* r) {
-      return WritesSameParameter(r->frame, request.frame) || (write && ChangesMode(r->frame));
-    });
+    const auto newer = std::find_if(queue_.begin(), queue_.end(),
+                                    [&](const Request* r) { return r->issued > request.issued; });
     queue_.insert(newer, &request);
     ++resends_;
   } else {
@@ -385,11 +381,11 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
   }
   if (onWire_ == nullptr) {
     // A reply owed to a frame that went out before: dropped, and once none
-    // is owed any more the next request goes out.
-    if (owedReplies_ > 0 && --owedReplies_ == 0) {
+    // is owed any more the next request goes out. The processor's
+    // identification answers no request (a late answer to a search, or
+    // sent unasked): it is not one of them.
+    if (owedReplies_ > 0 && !settings_.IsIdentification(data) && --owedReplies_ == 0)
       ForgetOwedReplies();
-      dispatchAfterParse_ = true;
-    }
     return;
   }
   // A request sent before the link came up gets no answer of the link's.
@@ -406,8 +402,9 @@ void Communications::OnGoodFrame(std::span<const std::uint8_t> data) {
   Finish(answered, true);
   // Further copies of its frame are still to be answered, each about as
   // long after it as this answer took after the first.
+  // Its wait lasts kLongestWaitMs at most, so the answer took no longer.
   const std::int64_t now = scheduler_.clock().NowMs();
-  const std::int64_t took = std::min<std::int64_t>(now - answered.firstSentMs, kOwedReplyMs);
+  const std::int64_t took = std::min<std::int64_t>(now - answered.firstSentMs, kLongestWaitMs);
   Owe(answered.sent - 1, answered.lastSentMs + took + kOwedMarginMs);
   // The rest of the input in hand came before the next request.
   dispatchAfterParse_ = true;

@@ -36,11 +36,11 @@ class Transport;
 // Input that has arrived before a request goes out is parsed first, with
 // no request waiting, so a late reply to an earlier request can only pass
 // for this one's when it lands after this one was sent. A request that
-// times out joins the back of the queue again, after the commands issued
-// before its time-out; a write goes ahead of newer writes of its parameter
-// and of a mode recall or store issued after it. Nine requests in a row
-// without a reply mean the processor is gone: the link goes offline, every
-// waiting request fails, and only then does the message show.
+// times out is sent again at once, ahead of every request issued after it:
+// it keeps its place, so its first copy's late reply ends its own wait.
+// Nine requests in a row without a reply mean the processor is gone: the
+// link goes offline, every waiting request fails, and only then does the
+// message show.
 //
 // Replies are not matched to requests, so a reply still owed to a frame
 // that went out before must not end a later request's wait: a request that
@@ -49,8 +49,10 @@ class Transport;
 // replies owed, and the next request goes out only once they have come
 // (they are dropped as strays) or could no longer come: a request given up
 // waits kOwedReplyMs from its last frame; copies of an answered frame wait
-// as long after the last one as the answer took after the first, at most
-// that long, plus kOwedMarginMs. A link lost or made anew owes nothing.
+// as long after the last one as the answer took after the first, plus
+// kOwedMarginMs. The processor's identification is never one of them. A
+// link lost or made anew owes nothing, and a request held for owed replies
+// then goes out at once.
 //
 // A last word (Delivery::Once) is a request that must reach the processor
 // on the way out whatever else happens: it goes out exactly once, behind
@@ -74,6 +76,8 @@ class Communications : private ReplyParser::Events {
   // How long a reply owed to a request given up is awaited after its frame.
   static constexpr int kOwedReplyMs = 5 * kReplyTimeoutMs;
   static constexpr int kOwedMarginMs = 100;
+  // The longest a request waits for its reply, over all its attempts.
+  static constexpr int kLongestWaitMs = kMaxAttempts * kReplyTimeoutMs;
   static constexpr std::int32_t kKeyAddr = 2598;
   static constexpr std::int32_t kKeyNeutral = 5;
   static constexpr std::string_view kTimeoutMessage =
@@ -181,6 +185,8 @@ class Communications : private ReplyParser::Events {
     std::vector<std::uint8_t> frame;
     CommandFrame::Span secret;
     State state = State::Queued;
+    // Its place among the requests: they go out in the order issued.
+    std::uint64_t issued = 0;
     int attemptsLeft = kMaxAttempts;
     // The link was up when the frame last went out: only then may the
     // request be tried again or count against the processor.
@@ -211,7 +217,9 @@ class Communications : private ReplyParser::Events {
   // True while an owed reply may still come: the next request waits (a
   // timer sends it when the wait is over); false once nothing is owed.
   bool AwaitingOwedReplies();
+  // No reply is owed any more; a request held for them goes out at once.
   void ForgetOwedReplies();
+  void ClearOwedReplies();
   // Tells the transport whether a reply is due: the one to the request on
   // the wire, or one owed that holds the next request.
   void FollowReplyAwaited();
@@ -253,6 +261,7 @@ class Communications : private ReplyParser::Events {
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
   std::int64_t resends_ = 0;
+  std::uint64_t issuedRequests_ = 0;
   // Parses running (a handler of the parser may run the event loop).
   int parseDepth_ = 0;
   // A reply ended a wait: the next request goes out once the input in

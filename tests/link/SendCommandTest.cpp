@@ -126,10 +126,12 @@ TEST_F(SendCommandTest, FailedCommandTakesTheLinkDownBeforeItsMessageShows) {
   EXPECT_FALSE(inside[0].pending);
   EXPECT_EQ(inside[0].caption, "Brelix_Series - Disconnected");
   EXPECT_EQ(nestedResults, (std::vector<bool>{false, false}));
-  // Retries take turns with the nested commands, and nine requests in a
-  // row without a reply mean the processor is gone, whoever sent them.
+  // The outer command's retries go before the nested commands, and nine
+  // requests in a row without a reply mean the processor is gone: the
+  // nested ones, still waiting their turn, fail with it unsent.
   EXPECT_EQ(processor().ReceivedFrames().size() - before, 9u);
-  EXPECT_EQ(processor().FramesWithCommand(14).size(), 6u);
+  EXPECT_EQ(processor().FramesWithCommand(9).size(), 9u);
+  EXPECT_EQ(processor().FramesWithCommand(14).size(), 0u);
   EXPECT_EQ(Now() - start, 9 * 600);
 }
 
@@ -395,8 +397,9 @@ TEST_F(SendCommandTest, AnOwedReplyThatNeverComesHoldsTheNextRequestForABoundedT
   EXPECT_TRUE(h_->notifier.Messages().empty());
 
   // Answered only on its eighth copy, more than kOwedReplyMs after the
-  // first: the seven copies before it are owed kOwedReplyMs after the last
-  // at most (plus the margin), however long the answer took.
+  // first: the seven copies before it are owed as long after the last as
+  // the answer took after the first (plus the margin), since a processor
+  // that slow would answer each of them that late.
   lose = 7;
   const std::int64_t eighthAt = Now() + 7 * Communications::kReplyTimeoutMs;
   ASSERT_TRUE(link().SendCommand(11, 4, 512));
@@ -405,7 +408,8 @@ TEST_F(SendCommandTest, AnOwedReplyThatNeverComesHoldsTheNextRequestForABoundedT
   probe = watchFor(processor().ReceivedFrames().size() + 1);
   ASSERT_TRUE(link().SendCommand(9, 0, 0));
   h_->scheduler.RemoveTimer(probe);
-  EXPECT_EQ(sentAt, eighthAt + Communications::kOwedReplyMs + Communications::kOwedMarginMs);
+  EXPECT_EQ(sentAt, eighthAt + 7 * Communications::kReplyTimeoutMs +
+                        SimulatedProcessor::kDefaultLatencyMs + Communications::kOwedMarginMs);
   EXPECT_EQ(Reply(), (Bytes{9, 4}));
   EXPECT_EQ(link().Resends(), 8);
 
@@ -475,6 +479,207 @@ TEST_F(SendCommandTest, AWithheldRequestSentThriceOwesTheReplyOfEveryCopy) {
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
+// One request of a pair: its command, the password typed for it (if any)
+// and the reply that is its own.
+struct PairedRequest {
+  std::int32_t command;
+  std::int32_t selector;
+  std::int32_t address;
+  const char* digits;
+};
+constexpr PairedRequest kKeyLockRight{8, 0, 0, "1234"};
+constexpr PairedRequest kAdminWrong{8, 2, 0, "999999"};
+constexpr PairedRequest kAdminRight{8, 2, 0, "654321"};
+constexpr PairedRequest kKeyLockWrong{8, 0, 0, "9999"};
+constexpr PairedRequest kPageRead{11, 4, 768, nullptr};
+constexpr PairedRequest kModeRequest{9, 0, 0, nullptr};
+
+struct TwoRequestsRow {
+  const char* name;
+  int latencyMs;
+  PairedRequest first;
+  PairedRequest second;
+  // When the second is issued, after the first went out.
+  int secondAtMs;
+};
+void PrintTo(const TwoRequestsRow& r, std::ostream* os) { *os << r.name; }
+
+class TwoRequestsWithLateReplies : public SendCommandTest,
+                                   public ::testing::WithParamInterface<TwoRequestsRow> {
+ protected:
+  bool Send(const PairedRequest& r) {
+    if (r.digits != nullptr) h_->model.PutDigits(r.digits, 0);
+    return link().SendCommand(r.command, r.selector, r.address);
+  }
+  Bytes OwnReply(const PairedRequest& r) {
+    if (r.command == 8) {
+      const bool right = std::string(r.digits) == (r.selector == 0 ? "1234" : "654321");
+      return {8, right ? SimulatedProcessor::kAccepted : SimulatedProcessor::kRejected};
+    }
+    if (r.command == 9) return {9, static_cast<std::uint8_t>(processor().CurrentMode())};
+    return processor().PageData(r.selector, r.address / 256);
+  }
+};
+
+// Every reply comes later than the time-out, so the first request is sent
+// again (maybe several times) while the second, issued inside its wait,
+// waits its turn. The first request's late first reply ends its own wait,
+// and the second goes out only when every copy of the first is answered:
+// each request ends with its own reply.
+TEST_P(TwoRequestsWithLateReplies, EachEndsWithItsOwnReply) {
+  const TwoRequestsRow& r = GetParam();
+  processor().SetLatencyMs(r.latencyMs);
+  const Bytes firstOwn = OwnReply(r.first);
+  const Bytes secondOwn = OwnReply(r.second);
+  const std::size_t before = processor().ReceivedFrames().size();
+  bool secondOk = false;
+  Bytes secondReply;
+  After(r.secondAtMs, [&] {
+    secondOk = Send(r.second);
+    secondReply = Reply();
+  });
+
+  const bool firstOk = Send(r.first);
+
+  EXPECT_TRUE(firstOk);
+  EXPECT_EQ(Reply(), firstOwn);
+  EXPECT_TRUE(secondOk);
+  EXPECT_EQ(secondReply, secondOwn);
+  // On the wire: every copy of the first, then the second's.
+  const auto& frames = processor().ReceivedFrames();
+  ASSERT_GT(frames.size(), before + 1);
+  const Bytes firstFrame = frames[before];
+  std::size_t at = before;
+  while (at < frames.size() && frames[at] == firstFrame) ++at;
+  EXPECT_GE(at - before, 2u) << "the first request was not sent again";
+  ASSERT_LT(at, frames.size());
+  const Bytes secondFrame = frames[at];
+  EXPECT_NE(secondFrame, firstFrame);
+  EXPECT_TRUE(std::all_of(frames.begin() + static_cast<std::ptrdiff_t>(at), frames.end(),
+                          [&](const Bytes& f) { return f == secondFrame; }))
+      << "the two requests took turns on the wire";
+  // The last copies' replies come in; then a prompt request gets its own.
+  h_->pump.RunFor(r.latencyMs + 200);
+  processor().SetLatencyMs(SimulatedProcessor::kDefaultLatencyMs);
+  ASSERT_TRUE(link().SendCommand(11, 4, 0));
+  EXPECT_EQ(Reply(), processor().PageData(4, 0));
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+constexpr int kInFirstCopysWait = 100;
+constexpr int kInSecondCopysWait = Communications::kReplyTimeoutMs + 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Latencies, TwoRequestsWithLateReplies,
+    ::testing::Values(
+        TwoRequestsRow{"ProofRightThenWrong650ms", 650, kKeyLockRight, kAdminWrong,
+                       kInFirstCopysWait},
+        TwoRequestsRow{"ProofWrongThenRight650ms", 650, kAdminWrong, kKeyLockRight,
+                       kInSecondCopysWait},
+        TwoRequestsRow{"ProofWrongThenRight1000ms", 1000, kAdminWrong, kKeyLockRight,
+                       kInFirstCopysWait},
+        TwoRequestsRow{"ProofRightThenWrong1300ms", 1300, kKeyLockRight, kAdminWrong,
+                       kInSecondCopysWait},
+        TwoRequestsRow{"ProofWrongThenRight2000ms", 2000, kKeyLockWrong, kAdminRight,
+                       kInFirstCopysWait},
+        TwoRequestsRow{"ProofRightThenWrong4000ms", 4000, kAdminRight, kKeyLockWrong,
+                       kInFirstCopysWait},
+        TwoRequestsRow{"PageThenMode1000ms", 1000, kPageRead, kModeRequest, kInSecondCopysWait},
+        TwoRequestsRow{"ModeThenPage2000ms", 2000, kModeRequest, kPageRead, kInFirstCopysWait},
+        TwoRequestsRow{"PageThenMode4000ms", 4000, kPageRead, kModeRequest, kInSecondCopysWait}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The processor identifies itself, unasked, while the link holds a request
+// for a reply still owed to the copy of an earlier one. The identification
+// is not that reply: the request stays held until the owed reply has come,
+// and then gets its own.
+TEST_F(SendCommandTest, AnIdentificationDuringAHoldIsNotTheOwedReply) {
+  constexpr int kLateMs = 1000;
+  processor().SetLatencyMs(kLateMs);
+  // Copies at 0 and 600 ms; the first is answered at 1000, the second is
+  // owed until 1600. The identification lands at 1200.
+  bool secondOk = false;
+  Bytes secondReply;
+  After(100, [&] {
+    secondOk = link().SendCommand(9, 0, 0);
+    secondReply = Reply();
+  });
+  After(200, [&] { processor().SendIdentification(); });
+  const std::int64_t start = Now();
+  ASSERT_TRUE(link().SendCommand(11, 4, 768));
+  EXPECT_EQ(Reply(), processor().PageData(4, 3));
+  EXPECT_TRUE(secondOk);
+  EXPECT_EQ(secondReply, (Bytes{9, 4}));
+  EXPECT_EQ(processor().RequestCount(11), 2);
+  // Sent when the second copy's reply came, at 1600, and answered a
+  // latency later.
+  EXPECT_EQ(processor().ReceivedFrames().back()[1], 9);
+  EXPECT_EQ(Now() - start, Communications::kReplyTimeoutMs + 2 * kLateMs);
+  EXPECT_TRUE(link().DeviceOnline);
+  EXPECT_TRUE(h_->notifier.Messages().empty());
+}
+
+// Owed replies are forgotten while a request is held for them (the link
+// goes down, or an identification makes it anew after the online flag was
+// cleared from outside): the held request goes out then, in the same
+// millisecond, and its wait ends.
+TEST_F(SendCommandTest, AHeldRequestGoesOutWhenTheOwedRepliesAreForgotten) {
+  enum class Forget { GoOffline, IdentificationAfterTheFlagWasCleared };
+  for (const Forget way : {Forget::GoOffline, Forget::IdentificationAfterTheFlagWasCleared}) {
+    SCOPED_TRACE(way == Forget::GoOffline ? "go offline" : "identification");
+    h_ = std::make_unique<LinkHarness>();
+    h_->Connect();
+    ASSERT_TRUE(link().DeviceOnline);
+    h_->pump.SetLimitMs(Now() + 60'000);
+    // The first reply is lost: the page read is answered on its second
+    // copy, at 602 ms, and the next request is held until 1302 ms.
+    int replies = 0;
+    processor().SetReplyFaults([&](std::uint8_t) {
+      using Fault = SimulatedProcessor::ReplyFault;
+      return ++replies == 1 ? Fault{Fault::Kind::kLose, 0} : Fault{};
+    });
+    const std::int64_t start = Now();
+    constexpr int kForgetAtMs = 800;
+    std::optional<bool> heldOk;
+    std::int64_t heldEndedAt = -1;
+    const std::size_t sentBefore = h_->transport.Sent().size();
+    After(100, [&] {
+      heldOk = link().SendCommand(9, 0, 0);
+      heldEndedAt = Now();
+    });
+    After(kForgetAtMs, [&] {
+      if (way == Forget::GoOffline) {
+        link().GoOffline();
+      } else {
+        link().DeviceOnline = false;
+        link().SendFrame(h_->SearchFrame());
+      }
+    });
+    ASSERT_TRUE(link().SendCommand(11, 4, 768));
+    h_->pump.RunFor(3000);
+    // When the mode request went out.
+    std::int64_t heldSentAt = -1;
+    const auto& sent = h_->transport.Sent();
+    for (std::size_t i = sentBefore; i < sent.size() && heldSentAt < 0; ++i)
+      if (sent[i].size() > 1 && sent[i][1] == 9) heldSentAt = h_->transport.SentAtMs()[i];
+
+    ASSERT_TRUE(heldOk.has_value()) << "the held request never went out";
+    if (way == Forget::GoOffline) {
+      EXPECT_EQ(heldSentAt - start, kForgetAtMs);
+      // Sent while offline: tried once.
+      EXPECT_FALSE(*heldOk);
+      EXPECT_EQ(heldEndedAt - start, kForgetAtMs + Communications::kReplyTimeoutMs);
+    } else {
+      // Sent as the identification is read, and answered.
+      EXPECT_EQ(heldSentAt - start, kForgetAtMs + SimulatedProcessor::kDefaultLatencyMs);
+      EXPECT_TRUE(*heldOk);
+      EXPECT_TRUE(link().DeviceOnline);
+    }
+    EXPECT_FALSE(link().ReplyPending());
+  }
+}
+
 TEST_F(SendCommandTest, NestedCommandsEachGetTheirOwnReply) {
   processor().SetLatencyMs(100);
   bool innerOk = false;
@@ -497,7 +702,7 @@ TEST_F(SendCommandTest, NestedCommandsEachGetTheirOwnReply) {
   EXPECT_FALSE(link().ReplyWaitActive());
 }
 
-TEST_F(SendCommandTest, OuterRetryResendsItsOwnFrameAfterANestedCommand) {
+TEST_F(SendCommandTest, OuterRetryResendsItsOwnFrameBeforeANestedCommand) {
   processor().SetLatencyMs(10);
   processor().DropNextRequests(1);  // the outer request is lost once
   const std::size_t before = processor().ReceivedFrames().size();
@@ -513,8 +718,8 @@ TEST_F(SendCommandTest, OuterRetryResendsItsOwnFrameAfterANestedCommand) {
   const auto& frames = processor().ReceivedFrames();
   ASSERT_EQ(frames.size() - before, 3u);
   EXPECT_EQ(frames[before][1], 11);
-  EXPECT_EQ(frames[before + 1][1], 9);
-  EXPECT_EQ(frames[before + 2], frames[before]);
+  EXPECT_EQ(frames[before + 1], frames[before]);
+  EXPECT_EQ(frames[before + 2][1], 9);
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
@@ -562,8 +767,8 @@ TEST_F(SendCommandTest, CommandsNestedInOneWaitReachTheWireInTheOrderIssued) {
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
 
-// An outer command that times out goes out again after the commands issued
-// before its time-out, and before those issued after it.
+// An outer command that times out goes out again before every command
+// issued in its wait, whether before its time-out or after it.
 TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
   constexpr int kAddr = 2561;
   processor().SetLatencyMs(100);
@@ -575,8 +780,10 @@ TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
   };
   After(20, [&] { edit(11); });   // before the outer time-out at 600 ms
   After(40, [&] { edit(12); });   // likewise
-  After(650, [&] { edit(13); });  // after it, while 11 is on the wire
-  After(750, [&] { edit(14); });  // after it, while the retry is on the wire
+  After(650, [&] { edit(13); });  // after it, while the retry is on the wire
+  // After the retry's answer, while 11 is held for the reply that the
+  // first copy may still get.
+  After(750, [&] { edit(14); });
   const std::size_t before = processor().ReceivedFrames().size();
   EXPECT_TRUE(link().SendCommand(11, 2, 768));
   EXPECT_EQ(Reply(), processor().PageData(2, 3));
@@ -585,7 +792,7 @@ TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
   const auto& frames = processor().ReceivedFrames();
   for (std::size_t i = before; i < frames.size(); ++i)
     order.push_back(frames[i][1] == 0 ? std::to_string(frames[i][7]) : "page");
-  EXPECT_EQ(order, (std::vector<std::string>{"page", "11", "12", "page", "13", "14"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"page", "page", "11", "12", "13", "14"}));
   EXPECT_EQ(LastWrittenValue(processor(), kAddr), 14);
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }
@@ -593,7 +800,8 @@ TEST_F(SendCommandTest, OuterRetryKeepsItsPlaceAmongNestedCommands) {
 // A write whose reply was lost reached the processor all the same. Sent
 // again behind newer writes of the same parameter (made while it waited),
 // it would leave the processor with the older value, both sends reported
-// as done. It goes out again before them; other commands keep their place.
+// as done. It goes out again before them, as before every other command
+// issued in its wait.
 TEST_F(SendCommandTest, LostWriteGoesAgainBeforeNewerWritesOfTheSameParameter) {
   constexpr int kAddr = 2561;
   constexpr int kOther = 2562;
@@ -619,7 +827,7 @@ TEST_F(SendCommandTest, LostWriteGoesAgainBeforeNewerWritesOfTheSameParameter) {
   for (std::size_t i = before; i < writes.size(); ++i)
     order.push_back(std::to_string(writes[i].address) + "=" + std::to_string(writes[i].data[1]));
   EXPECT_EQ(order,
-            (std::vector<std::string>{"2561=11", "2562=7", "2561=11", "2561=12", "2561=13"}));
+            (std::vector<std::string>{"2561=11", "2561=11", "2562=7", "2561=12", "2561=13"}));
   EXPECT_EQ(LastWrittenValue(processor(), kAddr), h_->model.ParamTable.At(kSlotSing, kAddr).Value);
   EXPECT_TRUE(h_->notifier.Messages().empty());
 }

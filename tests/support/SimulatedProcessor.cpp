@@ -219,7 +219,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       paramWrites_.push_back({mode, address, data});
       if (layout_) ApplyParamWrite(mode, address, data);
       if (!recordLayout_.recordBytes.empty()) SetRecord(mode, address, data);
-      return Bytes{cmd, kAckByte};
+      return Bytes{cmd, ackByte_};
     case 1:
       return PageReply(mode, frame[3]);
     case 11:
@@ -227,7 +227,7 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       return PageReply(mode, frame[3]);
     case 2:
       PageData(mode, frame[3]) = data;
-      return Bytes{cmd, kAckByte};
+      return Bytes{cmd, ackByte_};
     case 3:
       for (int block = 0; block <= 10; ++block) {
         PageData(mode, block) = PageData(currentMode_, block);
@@ -235,13 +235,13 @@ std::optional<std::vector<std::uint8_t>> SimulatedProcessor::Answer(const Bytes&
       }
       storedModes_.push_back(mode);
       currentMode_ = mode;
-      return Bytes{cmd, kAckByte};
+      return Bytes{cmd, ackByte_};
     case 8:
       return AnswerPassword(frame);
     case 9:
       return Shortened({cmd, static_cast<std::uint8_t>(currentMode_)});
     case 14:
-      return Bytes{cmd, kAckByte};
+      return Bytes{cmd, ackByte_};
     default:
       return std::nullopt;
   }

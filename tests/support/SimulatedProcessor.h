@@ -88,6 +88,9 @@ class SimulatedProcessor {
   void SetSplitSize(std::size_t bytes) { splitSize_ = bytes == 0 ? 1 : bytes; }
   // The byte after the identification text: '1' or '3' (or anything).
   void SetVariant(std::uint8_t variant) { variant_ = variant; }
+  // The byte that acknowledges commands 0, 2, 3 and 14 (kAckByte unless
+  // set; a processor may acknowledge with "S", as it accepts a password).
+  void SetAckByte(std::uint8_t ack) { ackByte_ = ack; }
   void SetSettings(const DeviceSettings& settings) { settings_ = settings; }
   // The next n request frames are lost (received and recorded, not answered).
   void DropNextRequests(int n) { dropNext_ = n; }
@@ -200,6 +203,7 @@ class SimulatedProcessor {
   int shortData_ = 0;
   std::size_t splitSize_ = kReportPayload;
   std::uint8_t variant_ = '1';
+  std::uint8_t ackByte_ = kAckByte;
   int dropNext_ = 0;
   ReplyFaultSource replyFaults_;
   const GlobalValue* layout_ = nullptr;

@@ -4,6 +4,7 @@ namespace brelix {
 
 bool SimulatedTransport::SendData(std::span<const std::uint8_t> data) {
   sent_.emplace_back(data.begin(), data.end());
+  sentAtMs_.push_back(clock_.NowMs());
   if (failSends_) return false;
   processor_.ReceiveFromHost(data);
   return true;

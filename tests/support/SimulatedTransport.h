@@ -25,6 +25,8 @@ class SimulatedTransport : public Transport, public VirtualEventSource {
   void SetFailSends(bool fail) { failSends_ = fail; }
   // Everything handed to SendData, in order.
   const std::vector<std::vector<std::uint8_t>>& Sent() const { return sent_; }
+  // When each of them was handed over, on the virtual clock.
+  const std::vector<std::int64_t>& SentAtMs() const { return sentAtMs_; }
 
   std::optional<std::int64_t> NextDue() const override;
   void RunDue(std::int64_t now) override;
@@ -34,6 +36,7 @@ class SimulatedTransport : public Transport, public VirtualEventSource {
   const Clock& clock_;
   bool failSends_ = false;
   std::vector<std::vector<std::uint8_t>> sent_;
+  std::vector<std::int64_t> sentAtMs_;
   // Chunks taken from the processor but not yet delivered; a handler that
   // runs the event loop gets the next ones in order.
   std::deque<std::vector<std::uint8_t>> inbox_;
