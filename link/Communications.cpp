@@ -76,7 +76,6 @@ bool Communications::SendCommand(std::int32_t command, std::int32_t selector, st
   }
 
   Request request;
-  request.issued = ++issuedRequests_;
   request.once = delivery == Delivery::Once;
   request.frame = std::move(*frame);
   request.secret = CommandFrame::SecretBytes(request.frame);
@@ -273,15 +272,14 @@ void Communications::TimeOuter_Timer(Request& request) {
     Finish(request, false);
     if (!DeviceOnline) GoOffline();
   } else if (request.attemptsLeft > 0 && online && silentRequests_ < kMaxAttempts) {
-    // Sent again at once, ahead of every request issued after it: its
-    // first copy's reply may only be late, and it must end this request's
-    // wait, not a newer one's. Keeping its place also keeps a write ahead
-    // of newer writes of its parameter and of a recall or store issued
-    // after it.
+    // Sent again at once, ahead of every request queued, all issued after
+    // it (the queue is in the order issued, and this one was its front):
+    // its first copy's reply may only be late, and it must end this
+    // request's wait, not a newer one's. Keeping its place also keeps a
+    // write ahead of newer writes of its parameter and of a recall or store
+    // issued after it.
     request.state = Request::State::Queued;
-    const auto newer = std::find_if(queue_.begin(), queue_.end(),
-                                    [&](const Request* r) { return r->issued > request.issued; });
-    queue_.insert(newer, &request);
+    queue_.push_front(&request);
     ++resends_;
   } else {
     Finish(request, false);

@@ -185,8 +185,6 @@ class Communications : private ReplyParser::Events {
     std::vector<std::uint8_t> frame;
     CommandFrame::Span secret;
     State state = State::Queued;
-    // Its place among the requests: they go out in the order issued.
-    std::uint64_t issued = 0;
     int attemptsLeft = kMaxAttempts;
     // The link was up when the frame last went out: only then may the
     // request be tried again or count against the processor.
@@ -249,7 +247,7 @@ class Communications : private ReplyParser::Events {
   const DeviceSettings& settings_;
 
   ReplyParser parser_;
-  // Requests waiting for the wire, in the order they were issued or timed out.
+  // Requests waiting for the wire, in the order they were issued.
   std::deque<Request*> queue_;
   // The request whose reply is awaited.
   Request* onWire_ = nullptr;
@@ -261,7 +259,6 @@ class Communications : private ReplyParser::Events {
   std::vector<std::uint8_t> replyData_;
   int waitDepth_ = 0;
   std::int64_t resends_ = 0;
-  std::uint64_t issuedRequests_ = 0;
   // Parses running (a handler of the parser may run the event loop).
   int parseDepth_ = 0;
   // A reply ended a wait: the next request goes out once the input in
